@@ -1,0 +1,10 @@
+// Reflection of the runtime's own base classes.
+#include "engine/reflect/reflect.h"
+
+RR_REFLECT(Component) { rr::Type<Component>("Component"); }
+
+RR_REFLECT(Behaviour) {
+    rr::Type<Behaviour>("Behaviour").base<Component>().property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
+}
+
+RR_REFLECT(Transform) { rr::Type<Transform>("Transform").base<Component>(); }

@@ -1,0 +1,146 @@
+#pragma once
+// The world: owns every object, runs the frame in its fixed order, and keeps the lifecycle rules
+// (Awake, OnEnable, Start, the updates, OnDisable, OnDestroy), routines, delayed calls and deferred
+// destruction. One world exists at a time; tests make their own.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+
+class Backend;
+
+/// The running game: objects, scenes and the frame loop.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world that exists now (asserts there is one).
+    static World& Get();
+    /// True while a world exists.
+    static bool Exists();
+
+    /// Runs one frame of `frameTime` real seconds (capped at 1/3 s).
+    void Frame(double frameTime);
+    /// Runs n frames of dt each.
+    void RunFrames(int n, double dt = 1.0 / 60.0);
+    /// Runs frames of dt until `seconds` of real time have passed.
+    void RunSeconds(double seconds, double dt = 1.0 / 60.0);
+
+    /// The backend that draws frames (headless when none is set).
+    void SetBackend(Backend* b) { backend_ = b; }
+    Backend* backend() const { return backend_; }
+
+    // ---- objects ----
+    /// Creates an object under a parent (or as a root of the current scene). While a build is
+    /// open (BeginBuild) no hooks run until EndBuild.
+    GameObject* CreateObject(const std::string& name, Transform* parent);
+    /// Destroys an object (with its children) or a component at the end of the frame in which
+    /// `delay` seconds of scaled time have passed.
+    void Destroy(Object* target, float delay = 0);
+    /// Destroys at once, with hooks (scene unload, tests).
+    void DestroyImmediate(GameObject* go);
+    /// Keeps a root object across scene loads.
+    void DontDestroyOnLoad(GameObject* go);
+    /// Root objects in order: the current scene's, then those kept across loads.
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    /// Calls fn on every object, depth first in hierarchy order.
+    void ForEachObject(const std::function<void(GameObject*)>& fn, bool includeInactive = true) const;
+
+    /// Opens a build: created objects and added components get no hooks until EndBuild.
+    void BeginBuild() { ++building_; }
+    /// Closes a build and runs Awake/OnEnable over the given roots (hierarchy order).
+    void EndBuild(const std::vector<GameObject*>& builtRoots);
+    /// True while a build is open.
+    bool building() const { return building_ > 0; }
+
+    // ---- lifecycle plumbing (called by GameObject and Behaviour) ----
+    void OnComponentAttached(Component* c);
+    void RefreshSubtree(GameObject* go);
+    void RefreshBehaviour(Behaviour* b);
+
+    // ---- routines and delayed calls ----
+    bool StartRoutine(Behaviour* owner, Routine&& r);
+    void StopRoutines(Behaviour* owner);
+    void AddInvoke(Behaviour* owner, const std::string& method, float seconds);
+    void CancelInvokes(Behaviour* owner);
+    bool HasInvoke(const Behaviour* owner, const std::string& method) const;
+    /// Number of routines still running (for tests).
+    size_t routineCount() const { return routines_.size(); }
+
+    // ---- scenes ----
+    /// Id given to objects of the scene being built or running now.
+    int currentSceneId() const { return sceneId_; }
+    /// Destroys every object of the current scene (with hooks) and starts a new scene id.
+    void UnloadCurrentScene();
+    /// Hook run at step 1 of a frame (the scene manager applies pending loads there).
+    void SetSceneStep(std::function<void()> fn) { sceneStep_ = std::move(fn); }
+
+    /// Work queued for the main thread (platform notifications), delivered at step 2.
+    void Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+
+    /// Frame-time figures of the last frame, seconds: logic (all but rendering) and rendering.
+    double lastLogicSeconds() const { return lastLogic_; }
+    double lastRenderSeconds() const { return lastRender_; }
+
+private:
+    struct RoutineSlot {
+        Handle owner;
+        Routine::Handle h;
+    };
+    struct InvokeSlot {
+        Handle owner;
+        std::string method;
+        double due;
+        long long seq;
+    };
+    struct DestroySlot {
+        Handle target;
+        double due;
+    };
+
+    void Awaken(GameObject* go);
+    void RunStarts();
+    void RunHook(unsigned bit, void (Behaviour::*hook)());
+    void FixedSteps();
+    void RunInvokes();
+    void RunRoutines();
+    void EndOfFrame();
+    void DestroyNow(Object* target);
+    void DestroyObjectTree(GameObject* go);
+    void DetachFromParent(GameObject* go);
+    void ResumeRoutine(size_t idx);
+    std::vector<GameObject*>& SiblingList(GameObject* go);
+
+    friend class Transform;
+    friend class GameObject;
+
+    Backend* backend_ = nullptr;
+    std::unordered_map<uint32_t, std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null where removed
+    std::vector<Handle> pendingStart_;
+    std::vector<RoutineSlot> routines_;
+    std::vector<InvokeSlot> invokes_;
+    long long invokeSeq_ = 0;
+    std::vector<DestroySlot> destroyQueue_;
+    std::vector<std::function<void()>> posted_;
+    std::function<void()> sceneStep_;
+    double fixedAccumulator_ = 0;
+    int building_ = 0;
+    int sceneId_ = 1;
+    int nextSceneId_ = 2;
+    bool compactBehaviours_ = false;
+    double lastLogic_ = 0, lastRender_ = 0;
+};
+
+/// Shorthands for game code, as they read in components.
+inline void Destroy(Object* target, float delay = 0) { World::Get().Destroy(target, delay); }
+inline void DontDestroyOnLoad(GameObject* go) { World::Get().DontDestroyOnLoad(go); }

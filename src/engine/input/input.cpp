@@ -1,0 +1,4 @@
+#include "engine/input/input.h"
+
+void Input::Reset() {}
+void Input::BeginFrame() {}

@@ -1,0 +1,4 @@
+#include "engine/physics/physics.h"
+
+void Physics::Reset() {}
+void Physics::Step() {}

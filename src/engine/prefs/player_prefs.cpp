@@ -1,0 +1,3 @@
+#include "engine/prefs/player_prefs.h"
+
+void PlayerPrefs::FlushIfDirty() {}
