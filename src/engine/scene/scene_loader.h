@@ -1,0 +1,44 @@
+#pragma once
+// Scene data: JSON scenes and prefabs built into the world. Everything in a file is checked before
+// any hook runs; an error names the file and the JSON pointer of the value.
+//
+// An object:   {"name": "Train", "tag": "Player", "layer": 0, "active": true,
+//               "transform": {"position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z]},
+//               "at": {"spline": PATH, "distance": METRES, "offset": [x,y,z]},
+//               "components": [{"type": "TypeName", "field": value, ...}], "children": [...]}
+// A prefab use: {"prefab": "Coin", ...the same keys override the prefab's root...,
+//               "fields": {"TypeName": {"field": value}} (root components),
+//               "override": [{"path": "./Body", "type": "TypeName", "fields": {...}}]}
+// Paths: "/A/B" from the scene root (in a prefab, from the prefab's own root), "./B" from the
+// object holding the field, ".." for its parent.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/load_context.h"
+
+class GameObject;
+class Transform;
+
+namespace rr {
+/// The assets folder: $RAILRUN_ASSETS, else the source tree's assets/.
+std::string AssetDir();
+/// Points the loader at another assets folder (tests).
+void SetAssetDir(const std::string& dir);
+
+/// Builds a scene file into the current scene of the world. On any error nothing is left behind,
+/// no hook has run, and the messages are in `errors`.
+bool LoadSceneFile(const std::string& path, std::vector<std::string>& errors);
+/// The same from parsed JSON; `label` names it in messages.
+bool LoadSceneJson(const json& scene, const std::string& label, std::vector<std::string>& errors);
+/// Builds one prefab instance under `parent` (nullptr: scene root) at run time.
+GameObject* Instantiate(const std::string& prefab, Transform* parent, std::vector<std::string>& errors);
+/// Loads every scene of the build list and every prefab without running hooks; false on any error.
+bool CheckAllScenes(std::vector<std::string>& errors);
+
+/// Sets position and rotation from track data ("at"); the spline package installs it.
+using PlacementHook = std::function<void(const json& at, GameObject* go, LoadContext& ctx)>;
+void SetPlacementHook(PlacementHook hook);
+}  // namespace rr
