@@ -1,0 +1,61 @@
+#include "engine/render/assets.h"
+
+#include <cstdlib>
+
+namespace rr {
+namespace {
+struct State {
+    std::vector<void (*)()> builtins;
+    std::vector<std::function<void()>> clearers;
+    bool started = false;
+    bool starting = false;
+    std::string root;
+};
+State& state() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+void Assets::AddBuiltins(void (*fn)()) {
+    State& s = state();
+    s.builtins.push_back(fn);
+    // A module loaded after the first use still gets its built-ins in.
+    if (s.started) fn();
+}
+
+void Assets::AddClearer(std::function<void()> fn) { state().clearers.push_back(std::move(fn)); }
+
+void Assets::EnsureBuiltins() {
+    State& s = state();
+    if (s.started || s.starting) return;
+    s.starting = true;
+    // Index loop: a built-in registration may touch a table for the first time, which adds a clearer.
+    for (size_t i = 0; i < s.builtins.size(); ++i) s.builtins[i]();
+    s.starting = false;
+    s.started = true;
+}
+
+void Assets::Reset() {
+    State& s = state();
+    for (size_t i = 0; i < s.clearers.size(); ++i) s.clearers[i]();
+    s.started = false;
+    EnsureBuiltins();
+}
+
+std::string Assets::Root() {
+    State& s = state();
+    if (!s.root.empty()) return s.root;
+    if (const char* env = std::getenv("RAILRUN_ASSETS"))
+        if (*env) return env;
+#ifdef RR_SOURCE_DIR
+    return std::string(RR_SOURCE_DIR) + "/assets";
+#else
+    return "assets";
+#endif
+}
+
+void Assets::SetRoot(const std::string& dir) { state().root = dir; }
+
+std::string Assets::PathOf(const std::string& relative) { return Root() + "/" + relative; }
+}  // namespace rr

@@ -1,0 +1,346 @@
+#include "engine/render/mesh.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "engine/render/assets.h"
+
+namespace rr {
+uint64_t NextAssetVersion() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+std::shared_ptr<Mesh> AssetTraits<Mesh>::Find(const std::string& name, std::string& error) {
+    auto m = Assets::Find<Mesh>(name, error);
+    if (!m && error.empty()) error = "no mesh 'mesh:" + name + "' (built in: cube, sphere, cylinder, cone, plane, quad)";
+    return m;
+}
+}  // namespace rr
+
+namespace {
+constexpr float kPi = 3.14159265358979323846f;
+
+std::shared_ptr<Mesh> Named(Mesh m, const char* name) {
+    auto p = std::make_shared<Mesh>(std::move(m));
+    p->name = name;
+    return p;
+}
+
+void RegisterBuiltinMeshes() {
+    rr::Assets::Register(Named(Mesh::Box(), "cube"));
+    rr::Assets::Register(Named(Mesh::Sphere(), "sphere"));
+    rr::Assets::Register(Named(Mesh::Cylinder(), "cylinder"));
+    rr::Assets::Register(Named(Mesh::Cone(), "cone"));
+    rr::Assets::Register(Named(Mesh::Plane(), "plane"));
+    rr::Assets::Register(Named(Mesh::Quad(), "quad"));
+}
+
+struct BuiltinMeshes {
+    BuiltinMeshes() { rr::Assets::AddBuiltins(&RegisterBuiltinMeshes); }
+} g_builtinMeshes;
+}  // namespace
+
+void Mesh::MarkChanged() {
+    RecalculateBounds();
+    version_ = rr::NextAssetVersion();
+}
+
+SubMesh Mesh::GetSubMesh(int i) const {
+    if (subMeshes.empty()) return i == 0 ? SubMesh{0, static_cast<uint32_t>(indices.size())} : SubMesh{};
+    if (i < 0 || i >= static_cast<int>(subMeshes.size())) return SubMesh{};
+    return subMeshes[static_cast<size_t>(i)];
+}
+
+void Mesh::Clear() {
+    positions.clear();
+    normals.clear();
+    uvs.clear();
+    colors.clear();
+    indices.clear();
+    subMeshes.clear();
+    MarkChanged();
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(positions.size(), Vec3(0));
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= positions.size() || b >= positions.size() || c >= positions.size()) continue;
+        // Unnormalised: larger faces weigh more.
+        Vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (auto& n : normals) {
+        float len = glm::length(n);
+        n = len > 1e-12f ? n / len : Vec3(0, 1, 0);
+    }
+}
+
+void Mesh::RecalculateBounds() {
+    if (positions.empty()) {
+        boundsMin = boundsMax = Vec3(0);
+        return;
+    }
+    boundsMin = boundsMax = positions[0];
+    for (auto& p : positions) {
+        boundsMin = glm::min(boundsMin, p);
+        boundsMax = glm::max(boundsMax, p);
+    }
+}
+
+void Mesh::SetColor(const Color& c) {
+    colors.assign(positions.size(), c);
+    MarkChanged();
+}
+
+void Mesh::Append(const Mesh& other, const Mat4& transform, int subMesh) {
+    if (subMesh < 0) subMesh = 0;
+    const size_t base = positions.size();
+    const size_t otherCount = other.positions.size();
+    const bool wantNormals = !normals.empty() || !other.normals.empty();
+    const bool wantUvs = !uvs.empty() || !other.uvs.empty();
+    const bool wantColors = !colors.empty() || !other.colors.empty();
+    // Fill in arrays one side lacks, so every array keeps one entry per vertex.
+    if (wantNormals && normals.size() != base) RecalculateNormals();
+    if (wantUvs && uvs.size() != base) uvs.resize(base, Vec2(0));
+    if (wantColors && colors.size() != base) colors.resize(base, Color{});
+
+    std::vector<Vec3> otherNormals = other.normals;
+    if (wantNormals && otherNormals.size() != otherCount) {
+        Mesh tmp;
+        tmp.positions = other.positions;
+        tmp.indices = other.indices;
+        tmp.RecalculateNormals();
+        otherNormals = std::move(tmp.normals);
+    }
+    glm::mat3 linear(transform);
+    glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    const bool mirrored = glm::determinant(linear) < 0;
+
+    positions.reserve(base + otherCount);
+    for (auto& p : other.positions) positions.push_back(Vec3(transform * Vec4(p, 1.0f)));
+    if (wantNormals)
+        for (auto& n : otherNormals) {
+            Vec3 t = normalMatrix * n;
+            float len = glm::length(t);
+            normals.push_back(len > 1e-12f ? t / len : Vec3(0, 1, 0));
+        }
+    if (wantUvs) {
+        if (other.uvs.size() == otherCount) uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
+        else uvs.resize(base + otherCount, Vec2(0));
+    }
+    if (wantColors) {
+        if (other.colors.size() == otherCount) colors.insert(colors.end(), other.colors.begin(), other.colors.end());
+        else colors.resize(base + otherCount, Color{});
+    }
+
+    std::vector<uint32_t> added;
+    added.reserve(other.indices.size());
+    for (size_t i = 0; i + 2 < other.indices.size(); i += 3) {
+        uint32_t a = other.indices[i] + static_cast<uint32_t>(base);
+        uint32_t b = other.indices[i + 1] + static_cast<uint32_t>(base);
+        uint32_t c = other.indices[i + 2] + static_cast<uint32_t>(base);
+        // A mirroring transform turns faces inside out unless the winding flips too.
+        if (mirrored) std::swap(b, c);
+        added.push_back(a);
+        added.push_back(b);
+        added.push_back(c);
+    }
+
+    if (subMeshes.empty() && subMesh == 0) {
+        indices.insert(indices.end(), added.begin(), added.end());
+    } else {
+        if (subMeshes.empty()) subMeshes.push_back(SubMesh{0, static_cast<uint32_t>(indices.size())});
+        while (static_cast<int>(subMeshes.size()) <= subMesh)
+            subMeshes.push_back(SubMesh{static_cast<uint32_t>(indices.size()), 0});
+        SubMesh& target = subMeshes[static_cast<size_t>(subMesh)];
+        uint32_t at = target.start + target.count;
+        indices.insert(indices.begin() + at, added.begin(), added.end());
+        target.count += static_cast<uint32_t>(added.size());
+        for (auto& s : subMeshes)
+            if (&s != &target && s.start >= at) s.start += static_cast<uint32_t>(added.size());
+    }
+    MarkChanged();
+}
+
+bool Mesh::IsValid(std::string* why) const {
+    auto fail = [&](const std::string& m) {
+        if (why) *why = m;
+        return false;
+    };
+    size_t n = positions.size();
+    if (!normals.empty() && normals.size() != n) return fail("normals and positions differ in count");
+    if (!uvs.empty() && uvs.size() != n) return fail("uvs and positions differ in count");
+    if (!colors.empty() && colors.size() != n) return fail("colours and positions differ in count");
+    if (indices.size() % 3 != 0) return fail("index count is not a multiple of 3");
+    for (uint32_t i : indices)
+        if (i >= n) return fail("index " + std::to_string(i) + " names no vertex");
+    for (auto& s : subMeshes)
+        if (s.start % 3 != 0 || s.count % 3 != 0 || s.start + s.count > indices.size())
+            return fail("a submesh range lies outside the triangles");
+    return true;
+}
+
+// ---------------------------------------------------------------- builders
+
+Mesh Mesh::Box(const Vec3& size) {
+    Mesh m;
+    Vec3 h = size * 0.5f;
+    struct Face {
+        Vec3 n, up;
+    };
+    const Face faces[6] = {{{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},
+                           {{0, -1, 0}, {0, 0, -1}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}};
+    for (auto& f : faces) {
+        // Seen from outside, `right` runs left to right and `up` bottom to top.
+        Vec3 right = glm::cross(f.up, -f.n);
+        Vec3 c = f.n * h, r = right * h, u = f.up * h;
+        auto b = static_cast<uint32_t>(m.positions.size());
+        const Vec3 corners[4] = {c - r - u, c + r - u, c - r + u, c + r + u};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (int i = 0; i < 4; ++i) {
+            m.positions.push_back(corners[i]);
+            m.normals.push_back(f.n);
+            m.uvs.push_back(uv[i]);
+        }
+        for (uint32_t i : {0u, 3u, 1u, 3u, 0u, 2u}) m.indices.push_back(b + i);
+    }
+    m.MarkChanged();
+    return m;
+}
+
+Mesh Mesh::Sphere(float radius, int segments, int rings) {
+    Mesh m;
+    segments = std::max(3, segments);
+    rings = std::max(2, rings);
+    for (int i = 0; i <= rings; ++i) {
+        float theta = kPi * static_cast<float>(i) / static_cast<float>(rings);
+        for (int j = 0; j <= segments; ++j) {
+            float phi = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
+            Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            m.positions.push_back(n * radius);
+            m.normals.push_back(n);
+            m.uvs.push_back(Vec2(static_cast<float>(j) / static_cast<float>(segments),
+                                 1.0f - static_cast<float>(i) / static_cast<float>(rings)));
+        }
+    }
+    auto at = [&](int i, int j) { return static_cast<uint32_t>(i * (segments + 1) + j); };
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            // The rows at the poles collapse to a point: skip their empty triangles.
+            if (i != 0) m.indices.insert(m.indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j)});
+            if (i + 1 != rings) m.indices.insert(m.indices.end(), {at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
+        }
+    m.MarkChanged();
+    return m;
+}
+
+namespace {
+// A flat disc at height y facing up or down, added to m.
+void AddCap(Mesh& m, float radius, float y, int segments, bool up) {
+    auto centre = static_cast<uint32_t>(m.positions.size());
+    Vec3 n(0, up ? 1.0f : -1.0f, 0);
+    m.positions.push_back(Vec3(0, y, 0));
+    m.normals.push_back(n);
+    m.uvs.push_back(Vec2(0.5f, 0.5f));
+    for (int j = 0; j <= segments; ++j) {
+        float phi = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        float c = std::cos(phi), s = std::sin(phi);
+        m.positions.push_back(Vec3(c * radius, y, s * radius));
+        m.normals.push_back(n);
+        m.uvs.push_back(Vec2(0.5f + 0.5f * c, 0.5f + 0.5f * s));
+    }
+    for (int j = 0; j < segments; ++j) {
+        uint32_t a = centre + 1 + static_cast<uint32_t>(j), b = a + 1;
+        if (up) m.indices.insert(m.indices.end(), {centre, b, a});
+        else m.indices.insert(m.indices.end(), {centre, a, b});
+    }
+}
+}  // namespace
+
+Mesh Mesh::Cylinder(float radius, float height, int segments) {
+    Mesh m;
+    segments = std::max(3, segments);
+    float h = height * 0.5f;
+    for (int j = 0; j <= segments; ++j) {
+        float phi = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        Vec3 n(std::cos(phi), 0, std::sin(phi));
+        float u = static_cast<float>(j) / static_cast<float>(segments);
+        m.positions.push_back(n * radius + Vec3(0, h, 0));
+        m.normals.push_back(n);
+        m.uvs.push_back(Vec2(u, 1));
+        m.positions.push_back(n * radius - Vec3(0, h, 0));
+        m.normals.push_back(n);
+        m.uvs.push_back(Vec2(u, 0));
+    }
+    for (int j = 0; j < segments; ++j) {
+        auto top = static_cast<uint32_t>(2 * j), bottom = top + 1, nextTop = top + 2, nextBottom = top + 3;
+        m.indices.insert(m.indices.end(), {top, nextTop, bottom, nextTop, nextBottom, bottom});
+    }
+    AddCap(m, radius, h, segments, true);
+    AddCap(m, radius, -h, segments, false);
+    m.MarkChanged();
+    return m;
+}
+
+Mesh Mesh::Cone(float radius, float height, int segments) {
+    Mesh m;
+    segments = std::max(3, segments);
+    float h = height * 0.5f;
+    float slope = height > 0 ? radius / height : 0;
+    auto sideNormal = [&](float phi) { return glm::normalize(Vec3(std::cos(phi), slope, std::sin(phi))); };
+    for (int j = 0; j < segments; ++j) {
+        float p0 = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        float p1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(segments);
+        auto b = static_cast<uint32_t>(m.positions.size());
+        // The tip gets its own vertex per face so each face keeps its own normal there.
+        m.positions.push_back(Vec3(0, h, 0));
+        m.normals.push_back(sideNormal((p0 + p1) * 0.5f));
+        m.uvs.push_back(Vec2((static_cast<float>(j) + 0.5f) / static_cast<float>(segments), 1));
+        m.positions.push_back(Vec3(std::cos(p0) * radius, -h, std::sin(p0) * radius));
+        m.normals.push_back(sideNormal(p0));
+        m.uvs.push_back(Vec2(static_cast<float>(j) / static_cast<float>(segments), 0));
+        m.positions.push_back(Vec3(std::cos(p1) * radius, -h, std::sin(p1) * radius));
+        m.normals.push_back(sideNormal(p1));
+        m.uvs.push_back(Vec2(static_cast<float>(j + 1) / static_cast<float>(segments), 0));
+        m.indices.insert(m.indices.end(), {b, b + 2, b + 1});
+    }
+    AddCap(m, radius, -h, segments, false);
+    m.MarkChanged();
+    return m;
+}
+
+Mesh Mesh::Plane(float width, float depth, int xCells, int zCells) {
+    Mesh m;
+    xCells = std::max(1, xCells);
+    zCells = std::max(1, zCells);
+    for (int k = 0; k <= zCells; ++k)
+        for (int i = 0; i <= xCells; ++i) {
+            float u = static_cast<float>(i) / static_cast<float>(xCells);
+            float v = static_cast<float>(k) / static_cast<float>(zCells);
+            m.positions.push_back(Vec3((u - 0.5f) * width, 0, (v - 0.5f) * depth));
+            m.normals.push_back(Vec3(0, 1, 0));
+            m.uvs.push_back(Vec2(u, v));
+        }
+    auto at = [&](int i, int k) { return static_cast<uint32_t>(k * (xCells + 1) + i); };
+    for (int k = 0; k < zCells; ++k)
+        for (int i = 0; i < xCells; ++i)
+            m.indices.insert(m.indices.end(),
+                             {at(i, k), at(i, k + 1), at(i + 1, k), at(i, k + 1), at(i + 1, k + 1), at(i + 1, k)});
+    m.MarkChanged();
+    return m;
+}
+
+Mesh Mesh::Quad(float width, float height) {
+    Mesh m;
+    float w = width * 0.5f, h = height * 0.5f;
+    m.positions = {{-w, -h, 0}, {w, -h, 0}, {-w, h, 0}, {w, h, 0}};
+    m.normals.assign(4, Vec3(0, 0, -1));
+    m.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    m.indices = {0, 3, 1, 3, 0, 2};
+    m.MarkChanged();
+    return m;
+}
