@@ -283,6 +283,7 @@ TEST_F(PlayerPrefsTest, UnwritableFolderLogsOnceAndKeepsValues) {
     world.RunFrames(5);
     EXPECT_EQ(PlayerPrefs::GetInt("coins", -1), 4);
     EXPECT_EQ(CountLines("[error] PlayerPrefs:"), 1);
+    EXPECT_EQ(CountLines("[warning]"), 0) << "a folder that cannot exist holds no damaged file";
     EXPECT_FALSE(PlayerPrefs::Save());
     EXPECT_EQ(CountLines("[error] PlayerPrefs:"), 1);
 }

@@ -82,7 +82,7 @@ enum class ReadResult { Missing, Good, Damaged };
 ReadResult ReadPrefsFile(const std::string& path, std::map<std::string, int>& out, std::string& why) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
         why = "cannot be read: " + ErrnoText(errno);
         return ReadResult::Damaged;
     }
@@ -296,7 +296,10 @@ void PlayerPrefs::Open(const std::string& dir) {
     s.dir = dir.empty() ? "." : dir;
     s.path = rr::JoinPath(s.dir, kFileName);
     s.errorReported = false;
-    if (!rr::EnsureDir(s.dir)) ReportSaveError("cannot create the folder", errno);
+    if (!rr::EnsureDir(s.dir)) {
+        ReportSaveError("cannot create the folder", errno);
+        return;
+    }
     Load();
 }
 
