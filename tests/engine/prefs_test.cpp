@@ -49,9 +49,8 @@ std::optional<int> OnDisk(const std::string& path, const std::string& key) {
 
 int CountLines(const std::string& prefix) {
     const auto& lines = Debug::Lines();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.compare(0, prefix.size(), prefix) == 0;
-    }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; }));
 }
 
 /// Runs a callback in Update and another in LateUpdate, so a test can act inside a frame.
@@ -154,9 +153,7 @@ TEST_F(PlayerPrefsTest, FlushesAtTheEndOfTheFrameThatWrote) {
     probe->onUpdate = [](int frame) {
         if (frame == 1) PlayerPrefs::SetInt("level", 5);
     };
-    probe->onLateUpdate = [&](int) {
-        seenInLateUpdate.push_back(OnDisk(file, "level"));
-    };
+    probe->onLateUpdate = [&](int) { seenInLateUpdate.push_back(OnDisk(file, "level")); };
 
     world.RunFrames(1);
     EXPECT_FALSE(fs::exists(file)) << "a frame without changes writes nothing";
@@ -341,8 +338,10 @@ public:
         if (const char* v = std::getenv(name)) old_ = v;
     }
     ~EnvGuard() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
