@@ -188,7 +188,7 @@ TEST_F(PlayerPrefsTest, DamagedFileIsSetAsideAndTheBackupUsed) {
     PlayerPrefs::Open(dir);
     EXPECT_EQ(PlayerPrefs::GetInt("a", -1), 1) << "the backup's value";
     EXPECT_EQ(CountLines("[warning] PlayerPrefs:"), 1);
-    EXPECT_EQ(ReadText(damaged), "{\"a\": 2, \"b\":") << "kept for inspection under its damaged name";
+    EXPECT_EQ(ReadText(damaged), "{\"a\": 2, \"b\":") << "kept, under its damaged name";
     EXPECT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(OnDisk(file, "a"), 1) << "the recovered store is written back";
     EXPECT_EQ(OnDisk(backup, "a"), 1) << "the good backup is not replaced by the damaged file";
