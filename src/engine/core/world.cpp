@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/backend.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -38,6 +39,7 @@ World::World() {
     Physics::Reset();
     Input::Reset();
     UiSystem::Reset();
+    AudioMixer::Reset();
 }
 
 World::~World() {
@@ -51,6 +53,7 @@ World::~World() {
     objects_.clear();
     Physics::Reset();
     UiSystem::Reset();
+    AudioMixer::Reset();
     g_world = nullptr;
 }
 
@@ -351,6 +354,7 @@ void World::Frame(double frameTime) {
     double scaled = frameTime * Time::timeScale;
     Time::deltaTime = static_cast<float>(scaled);
     Time::time += scaled;
+    AudioMixer::Advance(frameTime);  // sounds run in real time, also while the game is paused
 
     if (sceneStep_) sceneStep_();  // 1
     std::vector<std::function<void()>> posted;  // 2

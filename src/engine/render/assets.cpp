@@ -1,6 +1,6 @@
 #include "engine/render/assets.h"
 
-#include <cstdlib>
+#include "engine/scene/scene_loader.h"
 
 namespace rr {
 namespace {
@@ -9,7 +9,6 @@ struct State {
     std::vector<std::function<void()>> clearers;
     bool started = false;
     bool starting = false;
-    std::string root;
 };
 State& state() {
     static State s;
@@ -43,19 +42,10 @@ void Assets::Reset() {
     EnsureBuiltins();
 }
 
-std::string Assets::Root() {
-    State& s = state();
-    if (!s.root.empty()) return s.root;
-    if (const char* env = std::getenv("RAILRUN_ASSETS"))
-        if (*env) return env;
-#ifdef RR_SOURCE_DIR
-    return std::string(RR_SOURCE_DIR) + "/assets";
-#else
-    return "assets";
-#endif
-}
+// One assets folder for scenes and assets alike: the scene loader owns the setting.
+std::string Assets::Root() { return AssetDir(); }
 
-void Assets::SetRoot(const std::string& dir) { state().root = dir; }
+void Assets::SetRoot(const std::string& dir) { SetAssetDir(dir); }
 
 std::string Assets::PathOf(const std::string& relative) { return Root() + "/" + relative; }
 }  // namespace rr

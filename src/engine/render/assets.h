@@ -81,9 +81,9 @@ public:
     /// Runs the built-in registrations once.
     static void EnsureBuiltins();
 
-    /// The assets folder: $RAILRUN_ASSETS, else the source tree's assets/.
+    /// The assets folder (the one scenes are read from).
     static std::string Root();
-    /// Points asset files at another folder (tests); empty goes back to the default.
+    /// Points asset and scene files at another folder (tests); empty goes back to the default.
     static void SetRoot(const std::string& dir);
     /// Root() + "/" + relative.
     static std::string PathOf(const std::string& relative);

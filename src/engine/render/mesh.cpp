@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -341,6 +342,77 @@ Mesh Mesh::Quad(float width, float height) {
     m.normals.assign(4, Vec3(0, 0, -1));
     m.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     m.indices = {0, 3, 1, 3, 0, 2};
+    m.MarkChanged();
+    return m;
+}
+
+Mesh Mesh::Extrude(const std::vector<Vec2>& profile, const std::vector<Vec3>& path, bool closed, bool caps,
+                   const Vec3& up) {
+    Mesh m;
+    const size_t np = profile.size(), nr = path.size();
+    if (np < 2 || nr < 2) return m;
+    // One frame (right, up, forward) per path point; a bend takes the mean of both tangents.
+    std::vector<Vec3> rights(nr), ups(nr), forwards(nr);
+    std::vector<float> along(nr, 0);
+    for (size_t i = 0; i < nr; ++i) {
+        Vec3 a = path[i > 0 ? i - 1 : i], b = path[i + 1 < nr ? i + 1 : i];
+        Vec3 f = b - a;
+        float len = glm::length(f);
+        f = len > 1e-9f ? f / len : (i > 0 ? forwards[i - 1] : Vec3(0, 0, 1));
+        Vec3 r = glm::cross(up, f);
+        if (glm::length(r) < 1e-6f) r = i > 0 ? rights[i - 1] : glm::cross(Vec3(0, 0, 1), f);
+        if (glm::length(r) < 1e-6f) r = Vec3(1, 0, 0);
+        r = glm::normalize(r);
+        forwards[i] = f;
+        rights[i] = r;
+        ups[i] = glm::cross(f, r);
+        if (i > 0) along[i] = along[i - 1] + glm::length(path[i] - path[i - 1]);
+    }
+    auto place = [&](size_t ring, const Vec2& p) { return path[ring] + rights[ring] * p.x + ups[ring] * p.y; };
+
+    // Sides: every profile edge gets its own vertices, so the section keeps hard, low-poly edges.
+    const size_t edges = closed ? np : np - 1;
+    float u0 = 0;
+    for (size_t e = 0; e < edges; ++e) {
+        const Vec2 pa = profile[e], pb = profile[(e + 1) % np];
+        const Vec2 d = pb - pa;
+        const float elen = glm::length(d);
+        if (elen < 1e-9f) continue;
+        const Vec2 n2(d.y / elen, -d.x / elen);  // outward for a counter-clockwise profile
+        const auto base = static_cast<uint32_t>(m.positions.size());
+        for (size_t i = 0; i < nr; ++i) {
+            Vec3 n = glm::normalize(rights[i] * n2.x + ups[i] * n2.y);
+            m.positions.push_back(place(i, pa));
+            m.normals.push_back(n);
+            m.uvs.push_back(Vec2(u0, along[i]));
+            m.positions.push_back(place(i, pb));
+            m.normals.push_back(n);
+            m.uvs.push_back(Vec2(u0 + elen, along[i]));
+        }
+        for (size_t i = 0; i + 1 < nr; ++i) {
+            uint32_t a0 = base + static_cast<uint32_t>(2 * i), b0 = a0 + 1, a1 = a0 + 2, b1 = a0 + 3;
+            m.indices.insert(m.indices.end(), {a0, b0, a1, b0, b1, a1});
+        }
+        u0 += elen;
+    }
+
+    if (caps && closed && np >= 3) {
+        for (int end = 0; end < 2; ++end) {
+            const size_t ring = end == 0 ? 0 : nr - 1;
+            const Vec3 n = end == 0 ? -forwards[ring] : forwards[ring];
+            const auto base = static_cast<uint32_t>(m.positions.size());
+            for (size_t k = 0; k < np; ++k) {
+                m.positions.push_back(place(ring, profile[k]));
+                m.normals.push_back(n);
+                m.uvs.push_back(profile[k]);
+            }
+            // A fan over the convex section; the start cap faces backwards, so it winds the other way.
+            for (uint32_t k = 1; k + 1 < np; ++k) {
+                if (end == 0) m.indices.insert(m.indices.end(), {base, base + k + 1, base + k});
+                else m.indices.insert(m.indices.end(), {base, base + k, base + k + 1});
+            }
+        }
+    }
     m.MarkChanged();
     return m;
 }

@@ -70,6 +70,12 @@ public:
     static Mesh Plane(float width = 10, float depth = 10, int xCells = 10, int zCells = 10);
     /// A single quad in the xy plane facing -z (towards a camera looking down +z).
     static Mesh Quad(float width = 1, float height = 1);
+    /// A cross-section swept along a path (rails, ballast, platform edges). `profile` is given in
+    /// the section plane (x to the path's right, y up), counter-clockwise as seen looking along
+    /// the path; `closed` joins its last point to the first, and `caps` closes both ends (a convex
+    /// closed profile). u runs along the profile and v along the path, both in metres.
+    static Mesh Extrude(const std::vector<Vec2>& profile, const std::vector<Vec3>& path, bool closed = true,
+                        bool caps = true, const Vec3& up = Vec3(0, 1, 0));
 
 private:
     uint64_t version_ = 0;
