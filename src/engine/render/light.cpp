@@ -8,7 +8,7 @@ RR_REFLECT(Light) {
     rr::Enum<LightShadows>("LightShadows", {{"None", 0}, {"Hard", 1}, {"Soft", 2}});
     rr::Type<Light>("Light")
         .base<Behaviour>()
-        .field("type", &Light::type)
+        .field("lightType", &Light::lightType)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
@@ -30,7 +30,7 @@ Vec3 Light::direction() const { return glm::normalize(transform()->forward()); }
 Light* Light::Sun() {
     Light* best = nullptr;
     for (Light* l : registry().items())
-        if (l->isActiveAndEnabled() && l->type == LightType::Directional && (!best || l->intensity > best->intensity))
+        if (l->isActiveAndEnabled() && l->lightType == LightType::Directional && (!best || l->intensity > best->intensity))
             best = l;
     return best;
 }

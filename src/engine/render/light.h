@@ -18,7 +18,7 @@ public:
     Light();
     ~Light() override;
 
-    LightType type = LightType::Directional;  ///< directional (sun), point or spot
+    LightType lightType = LightType::Directional;  ///< directional (sun), point or spot ("type" names the component in scene data)
     Color color{1, 0.96f, 0.9f, 1};           ///< light colour
     float intensity = 1;                      ///< brightness multiplier
     float range = 10;                         ///< reach in metres (point and spot)
