@@ -33,7 +33,7 @@ void PlaceOnTrack(const json& at, GameObject* go, LoadContext& ctx) {
         ok = false;
     } else {
         LoadContext::Scope s(ctx, "spline");
-        splinePtr = ctx.Pointer();
+        splinePtr = ctx.Where();
         if (at["spline"].is_string()) path = at["spline"].get<std::string>();
         else {
             ctx.Error("expected an object path, found " + JsonKind(at["spline"]));
@@ -48,7 +48,7 @@ void PlaceOnTrack(const json& at, GameObject* go, LoadContext& ctx) {
         ok = false;
     } else {
         LoadContext::Scope s(ctx, "distance");
-        distancePtr = ctx.Pointer();
+        distancePtr = ctx.Where();
         size_t before = ctx.errors.size();
         ReadValue(at["distance"], distance, ctx);
         ok = ok && ctx.errors.size() == before;
@@ -63,10 +63,12 @@ void PlaceOnTrack(const json& at, GameObject* go, LoadContext& ctx) {
     }
     if (!ok) return;
 
+    // The context outlives its deferred work; the scope ("/" inside a prefab) is the one in force now.
     LoadContext* c = &ctx;
-    ctx.deferred.push_back([c, go, path, splinePtr, distance, distancePtr, offset] {
+    GameObject* scope = ctx.scope;
+    ctx.deferred.push_back([c, go, scope, path, splinePtr, distance, distancePtr, offset] {
         std::string err;
-        GameObject* target = c->resolve ? c->resolve(path, go, err) : nullptr;
+        GameObject* target = c->resolve ? c->resolve(path, go, scope, err) : nullptr;
         if (!target) return c->ErrorAt(splinePtr, err.empty() ? "path '" + path + "' names nothing" : err);
         SplineComputer* spline = target->GetComponent<SplineComputer>();
         if (!spline) return c->ErrorAt(splinePtr, "'" + path + "' has no SplineComputer component");
