@@ -7,8 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
-#include "platform/splines/junction_control.h"
 #include "engine/core/random.h"
+#include "platform/splines/junction_control.h"
 
 namespace {
 // A move reports at most this many control points; only broken track data (a ring of zero-length
@@ -158,8 +158,12 @@ void SplineFollower::Move(float metres) {
 
         decision_ = Decision::None;
         reporting_ = true;
+        SplineFollower* outer = s_reporting;  // a listener may move another follower meanwhile
+        s_reporting = this;
         const unsigned writes = writes_;
         onNode.Raise(this, next);
+        if (writes_ == writes && spline.get() == s && !nodeReached.empty()) rr::InvokeAll(nodeReached);
+        s_reporting = outer;
         reporting_ = false;
         if (writes_ != writes || spline.get() != s) return;  // a listener moved the follower itself
 
@@ -223,7 +227,9 @@ RR_REFLECT(SplineFollower) {
         .field("follow", &SplineFollower::follow)
         .field("offset", &SplineFollower::offset)
         .field("randomConnection", &SplineFollower::randomConnection)
+        .field("nodeReached", &SplineFollower::nodeReached)
         .method("SetSpeed", &SplineFollower::SetSpeed)
         .method("SetPosition", &SplineFollower::SetPosition)
+        .method("SwitchAny", &SplineFollower::SwitchAny)
         .method("Place", &SplineFollower::Place);
 }

@@ -15,6 +15,8 @@
 // order when `randomConnection` is off). The follower then continues forward on the other spline
 // from the connected point with the rest of the move, and does not report that point.
 // A listener that writes the position or the spline instead ends the move there.
+// Scene data wires the report with `nodeReached`, calls made after `onNode` for each point; a
+// called operation finds the follower and its point through SplineFollower::Reporting().
 //
 // Plain continuations. A connection at a control point that carries no junction record
 // (JunctionControl) is a plain continuation, one track running into the next: when no listener has
@@ -27,6 +29,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "engine/reflect/binding.h"
 #include "platform/splines/spline_computer.h"
 
 /// How a follower's position is expressed.
@@ -47,6 +50,11 @@ public:
     /// Raised for each control point reached during a move: (this follower, control point index on
     /// the spline it is on). Listeners may call Switch or SwitchAny.
     Event<SplineFollower*, int> onNode;
+    /// Calls made for each control point reached, after `onNode` (scene-data wiring).
+    std::vector<rr::Binding> nodeReached;
+
+    /// The follower whose control point is being reported now, or nullptr.
+    static SplineFollower* Reporting() { return s_reporting; }
 
     /// Speed in metres per second, never negative.
     float speed() const { return speed_; }
@@ -102,6 +110,7 @@ private:
     void Moved();  // an outside write: forget the point stood on, end any move under way
     const SplineConnection* Pick(SplineComputer* s, int point);
 
+    static inline SplineFollower* s_reporting = nullptr;
     float speed_ = 0;
     float position_ = 0;
     int atPoint_ = -1;          // control point the follower stands on after reaching it, or -1

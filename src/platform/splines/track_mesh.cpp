@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "platform/splines/spline_computer.h"
 
 namespace rr {
@@ -111,6 +112,15 @@ TrackMeshData BuildTrackMesh(const SplineComputer& spline, const TrackMeshParams
                                    glm::scale(Mat4(1), p.sleeperSize));
         }
     }
+    return out;
+}
+
+std::vector<SplineTrack> BuildAllTrackMeshes(const TrackMeshParams& params) {
+    std::vector<SplineTrack> out;
+    World::Get().ForEachObject([&](GameObject* go) {
+        for (SplineComputer* s : go->GetComponents<SplineComputer>())
+            out.push_back(SplineTrack{Ref<SplineComputer>(s), BuildTrackMesh(*s, params)});
+    });
     return out;
 }
 }  // namespace rr

@@ -1,7 +1,8 @@
 #pragma once
 // Track geometry laid along a spline: a ballast bed, sleepers and two rails. The builder produces
 // plain arrays that a renderer turns into its own meshes; sleepers come as one box mesh plus one
-// transform per sleeper, for instanced drawing.
+// transform per sleeper, for instanced drawing. MeshArrays is the one place where track geometry
+// meets the render model: a Mesh is filled from it, field by field.
 //
 // Everything is in world space (the spline's control points are world positions). The curve runs
 // along the top of the rails, where the wheels sit: rails reach down from it, sleepers lie under
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 class SplineComputer;
 
@@ -55,4 +57,13 @@ struct TrackMeshData {
 
 /// Lays ballast, sleepers and rails along a spline.
 TrackMeshData BuildTrackMesh(const SplineComputer& spline, const TrackMeshParams& params = {});
+
+/// The track of one spline of the world.
+struct SplineTrack {
+    Ref<SplineComputer> spline;  ///< the spline it was laid along
+    TrackMeshData mesh;          ///< its geometry
+};
+
+/// Lays the track along every spline of the world (inactive ones included), in hierarchy order.
+std::vector<SplineTrack> BuildAllTrackMeshes(const TrackMeshParams& params = {});
 }  // namespace rr
