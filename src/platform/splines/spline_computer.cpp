@@ -199,6 +199,19 @@ void SplineComputer::Locate(float d, int& seg, float& u) const {
     float u0 = sampleU_[j];
     float u1 = static_cast<int>(j + 1) == segFirstSample_[static_cast<size_t>(seg) + 1] ? 1.0f : sampleU_[j + 1];
     u = u0 + (u1 - u0) * f;
+    // The curve's speed changes within a sample span (most where short and long segments meet),
+    // so the linear guess can be off by millimetres: Newton steps on the chord from the sample
+    // bring the point onto the asked distance.
+    const Segment& sg = segments_[static_cast<size_t>(seg)];
+    const float span = sg.t[2] - sg.t[1];
+    const float want = d - d0;
+    for (int it = 0; it < 2 && f > 0 && f < 1; ++it) {
+        Vec3 p, dp;
+        Pyramid(sg.p, sg.t, sg.t[1] + span * u, &p, &dp);
+        float speed = glm::length(dp) * span;  // metres per unit of u
+        if (!(speed > 1e-6f)) break;
+        u = std::clamp(u + (want - glm::length(p - samplePos_[j])) / speed, u0, u1);
+    }
 }
 
 SplineSample SplineComputer::Evaluate(float distance) const {
