@@ -1,10 +1,10 @@
 // Track splines and the followers that ride them: the curve and its arc length, positions in both
 // modes, movement with scaled time, control-point reports, connections and the ends of the track.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -230,7 +230,8 @@ TEST_F(SplineTest, FollowerMovesBySpeedTimesScaledTime) {
 TEST_F(SplineTest, SpeedIsNeverNegative) {
     SplineComputer* s = Straight("Line", {0, 50});
     SplineFollower* f = MakeFollower(s, 20);
-    for (auto [set, stored] : std::vector<std::pair<float, float>>{{4, 4}, {-3.5f, 3.5f}, {0, 0}, {-0.0f, 0}, {NAN, 0}}) {
+    for (auto [set, stored] :
+         std::vector<std::pair<float, float>>{{4, 4}, {-3.5f, 3.5f}, {0, 0}, {-0.0f, 0}, {NAN, 0}}) {
         f->SetSpeed(set);
         EXPECT_EQ(f->speed(), stored) << set;
         EXPECT_FALSE(std::signbit(f->speed()));

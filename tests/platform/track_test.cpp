@@ -1,11 +1,11 @@
 // Track in scene data and as geometry: splines, junction records, connections and followers read
 // from JSON, "at" placement on a spline with its errors, and the ballast, sleepers and rails.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
@@ -125,7 +125,8 @@ TEST_F(TrackSceneTest, SceneDataWiresSplinesJunctionsAndFollowers) {
 TEST_F(TrackSceneTest, AtPlacesObjectsOnTheSpline) {
     json scene = TrackScene();
     scene["objects"].push_back(R"({"name": "Coin", "at": {"spline": "/Track", "distance": 12.5}})"_json);
-    scene["objects"].push_back(R"({"name": "Sign", "at": {"spline": "/Branch", "distance": 4, "offset": [2, 1, 0.5]}})"_json);
+    scene["objects"].push_back(
+        R"({"name": "Sign", "at": {"spline": "/Branch", "distance": 4, "offset": [2, 1, 0.5]}})"_json);
     scene["objects"].push_back(R"({"name": "Holder", "children": [
         {"name": "Siding", "components": [{"type": "SplineComputer"}],
          "children": [{"name": "S0", "transform": {"position": [0, 0, 100]}},
@@ -165,7 +166,8 @@ TEST_F(TrackSceneTest, AtErrorsNameTheValue) {
          "test.json: /objects/4/at/distance: expected a number, found a string"},
         {"past the end", R"({"spline": "/Track", "distance": 31})",
          "test.json: /objects/4/at/distance: distance 31 is outside the length of '/Track' (0 to 30)"},
-        {"before the start", R"({"spline": "/Track", "distance": -1})", "test.json: /objects/4/at/distance: distance -1"},
+        {"before the start", R"({"spline": "/Track", "distance": -1})",
+         "test.json: /objects/4/at/distance: distance -1"},
         {"a short offset", R"({"spline": "/Track", "distance": 1, "offset": [1, 2]})",
          "test.json: /objects/4/at/offset: expected an array of 3 numbers"},
         {"an unknown key", R"({"spline": "/Track", "distance": 1, "height": 2})",

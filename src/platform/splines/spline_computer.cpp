@@ -109,15 +109,19 @@ void SplineComputer::BuildTable() const {
     }
 
     for (int i = 0; i < n; ++i) {
-        if (i < segs) pointDist_.push_back(sampleDist_[static_cast<size_t>(segFirstSample_[static_cast<size_t>(i)])]);
-        else pointDist_.push_back(length_);  // the last point of an open spline (or the only one)
+        if (i < segs)
+            pointDist_.push_back(sampleDist_[static_cast<size_t>(segFirstSample_[static_cast<size_t>(i)])]);
+        else
+            pointDist_.push_back(length_);  // the last point of an open spline (or the only one)
     }
 
     for (size_t k = 0; k < connections.size(); ++k) {
         const SplineConnection& c = connections[k];
         std::string what;
-        if (c.point < 0 || c.point >= n) what = "point " + std::to_string(c.point) + " is not a control point";
-        else if (!c.spline) what = "names no spline";
+        if (c.point < 0 || c.point >= n)
+            what = "point " + std::to_string(c.point) + " is not a control point";
+        else if (!c.spline)
+            what = "names no spline";
         else if (c.targetPoint < 0 || c.targetPoint >= c.spline->transform()->childCount())
             what = "target point " + std::to_string(c.targetPoint) + " is not a control point of " +
                    rr::PathOf(c.spline->gameObject());
@@ -161,7 +165,8 @@ Vec3 SplineComputer::PointPosition(int i) const {
 
 float SplineComputer::PointDistance(int i) const {
     EnsureBuilt();
-    RR_ASSERT(i >= 0 && i < static_cast<int>(pointDist_.size()), "control point " + std::to_string(i) + " out of range");
+    RR_ASSERT(i >= 0 && i < static_cast<int>(pointDist_.size()),
+              "control point " + std::to_string(i) + " out of range");
     return pointDist_[static_cast<size_t>(i)];
 }
 
@@ -192,7 +197,8 @@ void SplineComputer::Locate(float d, int& seg, float& u) const {
     j = j == 0 ? 0 : j - 1;
     j = std::min(j, sampleDist_.size() - 2);
     seg = static_cast<int>(std::upper_bound(segFirstSample_.begin(), segFirstSample_.end(), static_cast<int>(j)) -
-                           segFirstSample_.begin()) - 1;
+                           segFirstSample_.begin()) -
+          1;
     seg = std::clamp(seg, 0, SegmentCount() - 1);
     float d0 = sampleDist_[j], d1 = sampleDist_[j + 1];
     float f = d1 > d0 ? std::clamp((d - d0) / (d1 - d0), 0.0f, 1.0f) : 0.0f;

@@ -22,18 +22,18 @@ class SplineComputer;
 /// A way off a spline: from control point `point` of the spline that lists it onto control point
 /// `targetPoint` of `spline`.
 struct SplineConnection {
-    int point = 0;                  ///< control point of the spline that lists this connection
-    Ref<SplineComputer> spline;     ///< the spline it leads onto
-    int targetPoint = 0;            ///< control point of `spline` where a follower carries on
+    int point = 0;               ///< control point of the spline that lists this connection
+    Ref<SplineComputer> spline;  ///< the spline it leads onto
+    int targetPoint = 0;         ///< control point of `spline` where a follower carries on
 };
 
 /// A point on a spline with its direction of travel.
 struct SplineSample {
-    Vec3 position{0, 0, 0};         ///< world position on the curve
-    Vec3 forward{0, 0, 1};          ///< unit tangent, in the direction of increasing distance
-    Quat rotation{1, 0, 0, 0};      ///< faces along `forward` with the world up
-    float distance = 0;             ///< metres from the first control point
-    float percent = 0;              ///< distance / length (0 for an empty spline)
+    Vec3 position{0, 0, 0};     ///< world position on the curve
+    Vec3 forward{0, 0, 1};      ///< unit tangent, in the direction of increasing distance
+    Quat rotation{1, 0, 0, 0};  ///< faces along `forward` with the world up
+    float distance = 0;         ///< metres from the first control point
+    float percent = 0;          ///< distance / length (0 for an empty spline)
 };
 
 /// A spline through its child objects, with an arc-length table and connections to other splines.

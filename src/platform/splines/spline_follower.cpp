@@ -5,9 +5,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
-#include "engine/core/random.h"
 #include "platform/splines/junction_control.h"
 
 namespace {
@@ -94,7 +94,8 @@ bool SplineFollower::atEnd() const {
 bool SplineFollower::Switch(const SplineConnection& c) {
     SplineComputer* target = c.spline.get();
     if (!target || c.targetPoint < 0 || c.targetPoint >= target->pointCount()) {
-        Debug::LogError(rr::PathOf(gameObject()) + ": SplineFollower cannot switch: the connection leads to no control point");
+        Debug::LogError(rr::PathOf(gameObject()) +
+                        ": SplineFollower cannot switch: the connection leads to no control point");
         return false;
     }
     if (reporting_) {
@@ -138,8 +139,10 @@ void SplineFollower::Move(float metres) {
         const int n = s->pointCount();
         const bool loops = s->loops();
         int next;
-        if (atPoint_ >= 0) next = atPoint_ + 1 < n ? atPoint_ + 1 : (loops ? 0 : -1);
-        else next = s->NextPointAfter(from);
+        if (atPoint_ >= 0)
+            next = atPoint_ + 1 < n ? atPoint_ + 1 : (loops ? 0 : -1);
+        else
+            next = s->NextPointAfter(from);
         if (next < 0 && loops && n > 0) next = 0;
         if (next < 0) {
             ended = true;

@@ -41,11 +41,11 @@ enum class PositionMode : int {
 /// Moves its object along a spline and reports the control points it reaches.
 class SplineFollower : public Behaviour {
 public:
-    Ref<SplineComputer> spline;                         ///< the spline followed now
-    PositionMode positionMode = PositionMode::Absolute; ///< how `position` is read and written
-    bool follow = true;                                 ///< moves on each frame while true
-    Vec3 offset{0, 0, 0};                               ///< from the curve, in its frame (x right, y up, z forward)
-    bool randomConnection = true;                       ///< SwitchAny picks at random (false: the first)
+    Ref<SplineComputer> spline;                          ///< the spline followed now
+    PositionMode positionMode = PositionMode::Absolute;  ///< how `position` is read and written
+    bool follow = true;                                  ///< moves on each frame while true
+    Vec3 offset{0, 0, 0};                                ///< from the curve, in its frame (x right, y up, z forward)
+    bool randomConnection = true;                        ///< SwitchAny picks at random (false: the first)
 
     /// Raised for each control point reached during a move: (this follower, control point index on
     /// the spline it is on). Listeners may call Switch or SwitchAny.
@@ -113,9 +113,9 @@ private:
     static inline SplineFollower* s_reporting = nullptr;
     float speed_ = 0;
     float position_ = 0;
-    int atPoint_ = -1;          // control point the follower stands on after reaching it, or -1
-    Handle atSpline_;           // the spline atPoint_ belongs to
-    unsigned writes_ = 0;       // counts outside writes, so a move notices one made by a listener
+    int atPoint_ = -1;     // control point the follower stands on after reaching it, or -1
+    Handle atSpline_;      // the spline atPoint_ belongs to
+    unsigned writes_ = 0;  // counts outside writes, so a move notices one made by a listener
     bool reporting_ = false;
     Decision decision_ = Decision::None;
     SplineConnection chosen_;

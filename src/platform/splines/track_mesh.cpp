@@ -19,8 +19,8 @@ struct Frame {
     float distance;
 };
 
-void Extrude(const std::vector<Frame>& frames, const std::vector<ProfileEdge>& edges, const Color& colour, float uvLength,
-             MeshArrays& out) {
+void Extrude(const std::vector<Frame>& frames, const std::vector<ProfileEdge>& edges, const Color& colour,
+             float uvLength, MeshArrays& out) {
     for (const ProfileEdge& e : edges) {
         Vec2 d = e.b - e.a;
         Vec2 n2 = glm::normalize(Vec2(-d.y, d.x));
@@ -47,8 +47,8 @@ void Extrude(const std::vector<Frame>& frames, const std::vector<ProfileEdge>& e
 void UnitBox(const Color& colour, MeshArrays& out) {
     // Per face: normal n and axes s, t with cross(s, t) = n.
     const Vec3 faces[6][3] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},   {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
     const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const auto& f : faces) {
@@ -91,7 +91,8 @@ TrackMeshData BuildTrackMesh(const SplineComputer& spline, const TrackMeshParams
     const float ballastFoot = ballastTop - p.ballastHeight;
     const float top = p.ballastTopWidth * 0.5f, foot = p.ballastBottomWidth * 0.5f;
     Extrude(frames,
-            {{{-foot, ballastFoot}, {-top, ballastTop}}, {{-top, ballastTop}, {top, ballastTop}},
+            {{{-foot, ballastFoot}, {-top, ballastTop}},
+             {{-top, ballastTop}, {top, ballastTop}},
              {{top, ballastTop}, {foot, ballastFoot}}},
             p.ballastColour, p.uvLength, out.ballast);
 

@@ -32,16 +32,16 @@ struct MeshArrays {
 
 /// Dimensions and colours of the track, in metres.
 struct TrackMeshParams {
-    float step = 1.0f;                ///< length between cross-sections of ballast and rails
-    float gauge = 1.435f;             ///< distance between the rail centres
-    float railWidth = 0.07f;          ///< rail head width
-    float railHeight = 0.15f;         ///< rail height above the sleepers
-    float sleeperSpacing = 0.65f;     ///< centre to centre
+    float step = 1.0f;                     ///< length between cross-sections of ballast and rails
+    float gauge = 1.435f;                  ///< distance between the rail centres
+    float railWidth = 0.07f;               ///< rail head width
+    float railHeight = 0.15f;              ///< rail height above the sleepers
+    float sleeperSpacing = 0.65f;          ///< centre to centre
     Vec3 sleeperSize{2.5f, 0.14f, 0.24f};  ///< across the track, height, along the track
-    float ballastTopWidth = 2.9f;     ///< width of the ballast bed's top
-    float ballastBottomWidth = 4.2f;  ///< width of its foot
-    float ballastHeight = 0.35f;      ///< from its foot to its top
-    float uvLength = 4.0f;            ///< metres of track per texture repeat along the track
+    float ballastTopWidth = 2.9f;          ///< width of the ballast bed's top
+    float ballastBottomWidth = 4.2f;       ///< width of its foot
+    float ballastHeight = 0.35f;           ///< from its foot to its top
+    float uvLength = 4.0f;                 ///< metres of track per texture repeat along the track
     Color ballastColour{0.46f, 0.43f, 0.39f, 1};
     Color sleeperColour{0.36f, 0.25f, 0.16f, 1};
     Color railColour{0.62f, 0.63f, 0.66f, 1};

@@ -34,7 +34,8 @@ void PlaceOnTrack(const json& at, GameObject* go, LoadContext& ctx) {
     } else {
         LoadContext::Scope s(ctx, "spline");
         splinePtr = ctx.Where();
-        if (at["spline"].is_string()) path = at["spline"].get<std::string>();
+        if (at["spline"].is_string())
+            path = at["spline"].get<std::string>();
         else {
             ctx.Error("expected an object path, found " + JsonKind(at["spline"]));
             ok = false;
