@@ -99,7 +99,9 @@ public:
     /// Puts the object on the curve at the current position.
     void Place();
 
+    /// Brings the position into range and puts the object on the curve.
     void OnEnable() override;
+    /// Moves by speed × scaled frame time while `follow` is on.
     void Update() override;
 
 private:
