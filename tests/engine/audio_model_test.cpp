@@ -1,9 +1,9 @@
 // Audio data models: clips, sources and the engine's list of playing voices.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"

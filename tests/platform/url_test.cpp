@@ -1,12 +1,11 @@
 // The link opener: only http(s) links, started without a shell, nothing opened when headless.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -41,7 +40,8 @@ protected:
     }
     // The recorded arguments once the fake opener has run (empty if it did not within 10 s).
     std::vector<std::string> WaitForArgs() {
-        for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 1000 && !fs::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::vector<std::string> lines;
         std::ifstream in(record);
         for (std::string l; std::getline(in, l);) lines.push_back(l);

@@ -95,9 +95,15 @@ bool DecodeWav(const std::string& path, std::vector<int16_t>& out, std::string& 
     for (size_t i = 0; i < count; ++i) {
         const unsigned char* p = &raw[i * bytes];
         switch (w.bits) {
-            case 8: out[i] = static_cast<int16_t>((p[0] - 128) << 8); break;
-            case 16: out[i] = static_cast<int16_t>(U16(p)); break;
-            case 24: out[i] = static_cast<int16_t>(U16(p + 1)); break;
+            case 8:
+                out[i] = static_cast<int16_t>((p[0] - 128) << 8);
+                break;
+            case 16:
+                out[i] = static_cast<int16_t>(U16(p));
+                break;
+            case 24:
+                out[i] = static_cast<int16_t>(U16(p + 1));
+                break;
             default:
                 if (w.format == 3) {
                     float f;
@@ -226,8 +232,8 @@ AudioClip AudioClip::NoiseBurst(float seconds, float volume, uint32_t seed, int 
 
 AudioClip AudioClip::Silence(float seconds, int rate) {
     AudioClip c;
-    c.SetSamples(std::vector<int16_t>(static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(rate)), 0),
-                 rate, 1);
+    c.SetSamples(std::vector<int16_t>(static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(rate)), 0), rate,
+                 1);
     return c;
 }
 

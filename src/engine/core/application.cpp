@@ -21,8 +21,10 @@ void Application::Quit() {
 }
 
 void Application::OpenURL(const std::string& url) {
-    if (urlHook_) urlHook_(url);
-    else Debug::Log("OpenURL (no opener installed): " + url);
+    if (urlHook_)
+        urlHook_(url);
+    else
+        Debug::Log("OpenURL (no opener installed): " + url);
 }
 
 RuntimePlatform Application::platform() {

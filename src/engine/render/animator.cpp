@@ -60,8 +60,12 @@ void Animator::ApplyPose() {
     Transform* t = transform();
     const float wave = std::sin(kTwoPi * (cycle_ + phase));
     switch (mode) {
-        case AnimatorMode::Pulse: t->localScale = restScale_ * (1 + amplitude * wave); break;
-        case AnimatorMode::Bob: t->localPosition = restPosition_ + UnitAxis(axis) * (amplitude * wave); break;
+        case AnimatorMode::Pulse:
+            t->localScale = restScale_ * (1 + amplitude * wave);
+            break;
+        case AnimatorMode::Bob:
+            t->localPosition = restPosition_ + UnitAxis(axis) * (amplitude * wave);
+            break;
         case AnimatorMode::Spin: {
             float angle = glm::radians(angle_ + 360 * phase);
             t->localRotation = glm::normalize(restRotation_ * glm::angleAxis(angle, UnitAxis(axis)));

@@ -66,7 +66,8 @@ public:
     template <class A>
     static void Prune() {
         auto& items = table<A>().items;
-        for (auto it = items.begin(); it != items.end();) it = it->second.use_count() == 1 ? items.erase(it) : std::next(it);
+        for (auto it = items.begin(); it != items.end();)
+            it = it->second.use_count() == 1 ? items.erase(it) : std::next(it);
     }
     /// Sets the loader of a kind (its module does this once, at program start).
     template <class A>
@@ -93,7 +94,9 @@ private:
     struct Table {
         std::map<std::string, std::shared_ptr<A>> items;
         Loader<A> loader;
-        Table() { AddClearer([this] { items.clear(); }); }
+        Table() {
+            AddClearer([this] { items.clear(); });
+        }
     };
     template <class A>
     static Table<A>& table() {

@@ -82,7 +82,8 @@ Camera* Camera::main() {
         if (!c->isActiveAndEnabled()) continue;
         bool tagged = c->gameObject()->CompareTag("MainCamera");
         bool better = !best || (tagged && !bestTagged) ||
-                      (tagged == bestTagged && (c->depth > best->depth || (c->depth == best->depth && c->serial_ < best->serial_)));
+                      (tagged == bestTagged &&
+                       (c->depth > best->depth || (c->depth == best->depth && c->serial_ < best->serial_)));
         if (better) {
             best = c;
             bestTagged = tagged;

@@ -16,16 +16,16 @@ public:
     Camera();
     ~Camera() override;
 
-    float fieldOfView = 60;             ///< vertical, degrees (perspective)
-    float nearClipPlane = 0.3f;         ///< metres
-    float farClipPlane = 1000;          ///< metres (the quality draw distance may cut it shorter)
-    bool orthographic = false;          ///< parallel projection instead of perspective
-    float orthographicSize = 5;         ///< half the view height in metres (orthographic)
-    float depth = 0;                    ///< draw order: higher draws later, on top
+    float fieldOfView = 60;                                  ///< vertical, degrees (perspective)
+    float nearClipPlane = 0.3f;                              ///< metres
+    float farClipPlane = 1000;                               ///< metres (the quality draw distance may cut it shorter)
+    bool orthographic = false;                               ///< parallel projection instead of perspective
+    float orthographicSize = 5;                              ///< half the view height in metres (orthographic)
+    float depth = 0;                                         ///< draw order: higher draws later, on top
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;  ///< what fills the background
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};            ///< background for SolidColor
-    Vec4 rect{0, 0, 1, 1};              ///< viewport: x, y, width, height as fractions of the window
-    int cullingMask = -1;               ///< layers drawn (bit per layer)
+    Vec4 rect{0, 0, 1, 1};  ///< viewport: x, y, width, height as fractions of the window
+    int cullingMask = -1;   ///< layers drawn (bit per layer)
 
     /// World-to-camera matrix (left-handed: the camera looks down its +z).
     Mat4 ViewMatrix() const;

@@ -30,7 +30,8 @@ Vec3 Light::direction() const { return glm::normalize(transform()->forward()); }
 Light* Light::Sun() {
     Light* best = nullptr;
     for (Light* l : registry().items())
-        if (l->isActiveAndEnabled() && l->lightType == LightType::Directional && (!best || l->intensity > best->intensity))
+        if (l->isActiveAndEnabled() && l->lightType == LightType::Directional &&
+            (!best || l->intensity > best->intensity))
             best = l;
     return best;
 }

@@ -18,11 +18,12 @@ public:
     Light();
     ~Light() override;
 
-    LightType lightType = LightType::Directional;  ///< directional (sun), point or spot ("type" names the component in scene data)
-    Color color{1, 0.96f, 0.9f, 1};           ///< light colour
-    float intensity = 1;                      ///< brightness multiplier
-    float range = 10;                         ///< reach in metres (point and spot)
-    float spotAngle = 30;                     ///< cone angle in degrees (spot)
+    LightType lightType =
+        LightType::Directional;      ///< directional (sun), point or spot ("type" names the component in scene data)
+    Color color{1, 0.96f, 0.9f, 1};  ///< light colour
+    float intensity = 1;             ///< brightness multiplier
+    float range = 10;                ///< reach in metres (point and spot)
+    float spotAngle = 30;            ///< cone angle in degrees (spot)
     LightShadows shadows = LightShadows::Hard;  ///< shadow casting (when the quality level allows)
 
     /// The direction the light travels (world, unit length).

@@ -65,8 +65,9 @@ struct MaterialModule {
 }  // namespace
 
 RR_REFLECT(Material) {
-    rr::Enum<MaterialKind>("MaterialKind", {{"lit", 0}, {"unlit", 1}, {"sky", 2}, {"particle", 3},
-                                            {"Lit", 0}, {"Unlit", 1}, {"Sky", 2}, {"Particle", 3}});
+    rr::Enum<MaterialKind>(
+        "MaterialKind",
+        {{"lit", 0}, {"unlit", 1}, {"sky", 2}, {"particle", 3}, {"Lit", 0}, {"Unlit", 1}, {"Sky", 2}, {"Particle", 3}});
     rr::Type<TextureProperty>("TextureProperty")
         .field("name", &TextureProperty::name)
         .field("texture", &TextureProperty::texture)
@@ -144,8 +145,10 @@ void Material::SetTextureOffset(const std::string& property, const Vec2& offset)
         mainTextureOffset = offset;
         return;
     }
-    if (TextureProperty* t = FindSlot(property)) t->offset = offset;
-    else textures.push_back(TextureProperty{property, nullptr, offset, Vec2(1)});
+    if (TextureProperty* t = FindSlot(property))
+        t->offset = offset;
+    else
+        textures.push_back(TextureProperty{property, nullptr, offset, Vec2(1)});
 }
 
 Vec2 Material::GetTextureScale(const std::string& property) const {
@@ -159,8 +162,10 @@ void Material::SetTextureScale(const std::string& property, const Vec2& scale) {
         mainTextureScale = scale;
         return;
     }
-    if (TextureProperty* t = FindSlot(property)) t->scale = scale;
-    else textures.push_back(TextureProperty{property, nullptr, Vec2(0), scale});
+    if (TextureProperty* t = FindSlot(property))
+        t->scale = scale;
+    else
+        textures.push_back(TextureProperty{property, nullptr, Vec2(0), scale});
 }
 
 Color Material::GetColor(const std::string& property) const {
@@ -172,11 +177,16 @@ Color Material::GetColor(const std::string& property) const {
 }
 
 void Material::SetColor(const std::string& property, const Color& c) {
-    if (property == "_Color") color = c;
-    else if (property == "_EmissionColor") emission = c;
-    else if (property == "_HorizonColor") horizonColor = c;
-    else if (property == "_GroundColor") groundColor = c;
-    else Debug::LogError("Material '" + name + "' has no colour property '" + property + "'");
+    if (property == "_Color")
+        color = c;
+    else if (property == "_EmissionColor")
+        emission = c;
+    else if (property == "_HorizonColor")
+        horizonColor = c;
+    else if (property == "_GroundColor")
+        groundColor = c;
+    else
+        Debug::LogError("Material '" + name + "' has no colour property '" + property + "'");
 }
 
 float Material::GetFloat(const std::string& property) const {
@@ -189,9 +199,12 @@ float Material::GetFloat(const std::string& property) const {
 }
 
 void Material::SetFloat(const std::string& property, float value) {
-    if (property == "_Glossiness") smoothness = value;
-    else if (property == "_Stars") stars = value;
-    else if (property == "_Clouds") clouds = value;
+    if (property == "_Glossiness")
+        smoothness = value;
+    else if (property == "_Stars")
+        stars = value;
+    else if (property == "_Clouds")
+        clouds = value;
     else {
         for (auto& f : floats)
             if (f.name == property) {

@@ -14,7 +14,8 @@ uint64_t NextAssetVersion() {
 
 std::shared_ptr<Mesh> AssetTraits<Mesh>::Find(const std::string& name, std::string& error) {
     auto m = Assets::Find<Mesh>(name, error);
-    if (!m && error.empty()) error = "no mesh 'mesh:" + name + "' (built in: cube, sphere, cylinder, cone, plane, quad)";
+    if (!m && error.empty())
+        error = "no mesh 'mesh:" + name + "' (built in: cube, sphere, cylinder, cone, plane, quad)";
     return m;
 }
 }  // namespace rr
@@ -130,12 +131,16 @@ void Mesh::Append(const Mesh& other, const Mat4& transform, int subMesh) {
             normals.push_back(len > 1e-12f ? t / len : Vec3(0, 1, 0));
         }
     if (wantUvs) {
-        if (other.uvs.size() == otherCount) uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
-        else uvs.resize(base + otherCount, Vec2(0));
+        if (other.uvs.size() == otherCount)
+            uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
+        else
+            uvs.resize(base + otherCount, Vec2(0));
     }
     if (wantColors) {
-        if (other.colors.size() == otherCount) colors.insert(colors.end(), other.colors.begin(), other.colors.end());
-        else colors.resize(base + otherCount, Color{});
+        if (other.colors.size() == otherCount)
+            colors.insert(colors.end(), other.colors.begin(), other.colors.end());
+        else
+            colors.resize(base + otherCount, Color{});
     }
 
     std::vector<uint32_t> added;
@@ -193,7 +198,7 @@ Mesh Mesh::Box(const Vec3& size) {
     struct Face {
         Vec3 n, up;
     };
-    const Face faces[6] = {{{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},
+    const Face faces[6] = {{{1, 0, 0}, {0, 1, 0}},   {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},
                            {{0, -1, 0}, {0, 0, -1}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}};
     for (auto& f : faces) {
         // Seen from outside, `right` runs left to right and `up` bottom to top.
@@ -256,8 +261,10 @@ void AddCap(Mesh& m, float radius, float y, int segments, bool up) {
     }
     for (int j = 0; j < segments; ++j) {
         uint32_t a = centre + 1 + static_cast<uint32_t>(j), b = a + 1;
-        if (up) m.indices.insert(m.indices.end(), {centre, b, a});
-        else m.indices.insert(m.indices.end(), {centre, a, b});
+        if (up)
+            m.indices.insert(m.indices.end(), {centre, b, a});
+        else
+            m.indices.insert(m.indices.end(), {centre, a, b});
     }
 }
 }  // namespace
@@ -408,8 +415,10 @@ Mesh Mesh::Extrude(const std::vector<Vec2>& profile, const std::vector<Vec3>& pa
             }
             // A fan over the convex section; the start cap faces backwards, so it winds the other way.
             for (uint32_t k = 1; k + 1 < np; ++k) {
-                if (end == 0) m.indices.insert(m.indices.end(), {base, base + k + 1, base + k});
-                else m.indices.insert(m.indices.end(), {base, base + k, base + k + 1});
+                if (end == 0)
+                    m.indices.insert(m.indices.end(), {base, base + k + 1, base + k});
+                else
+                    m.indices.insert(m.indices.end(), {base, base + k, base + k + 1});
             }
         }
     }

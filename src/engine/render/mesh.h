@@ -21,13 +21,13 @@ struct SubMesh {
 /// A shared triangle mesh ("mesh:NAME").
 class Mesh : public Asset {
 public:
-    std::vector<Vec3> positions;      ///< vertex positions
-    std::vector<Vec3> normals;        ///< one per vertex, or empty
-    std::vector<Vec2> uvs;            ///< one per vertex, or empty
-    std::vector<Color> colors;        ///< vertex colours (multiplied with the material), or empty for white
-    std::vector<uint32_t> indices;    ///< triangles, grouped by submesh
-    std::vector<SubMesh> subMeshes;   ///< index ranges per material slot; empty: one range with everything
-    Vec3 boundsMin{0, 0, 0};          ///< local bounding box, kept by MarkChanged
+    std::vector<Vec3> positions;     ///< vertex positions
+    std::vector<Vec3> normals;       ///< one per vertex, or empty
+    std::vector<Vec2> uvs;           ///< one per vertex, or empty
+    std::vector<Color> colors;       ///< vertex colours (multiplied with the material), or empty for white
+    std::vector<uint32_t> indices;   ///< triangles, grouped by submesh
+    std::vector<SubMesh> subMeshes;  ///< index ranges per material slot; empty: one range with everything
+    Vec3 boundsMin{0, 0, 0};         ///< local bounding box, kept by MarkChanged
     Vec3 boundsMax{0, 0, 0};
 
     /// Changes with every MarkChanged; unique across all meshes, so a backend may key uploads on it.

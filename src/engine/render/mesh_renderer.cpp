@@ -25,8 +25,10 @@ MeshRenderer::MeshRenderer() { registry().Add(this); }
 MeshRenderer::~MeshRenderer() { registry().Remove(this); }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-    if (materials.empty()) materials.push_back(std::move(m));
-    else materials[0] = std::move(m);
+    if (materials.empty())
+        materials.push_back(std::move(m));
+    else
+        materials[0] = std::move(m);
 }
 
 std::shared_ptr<Material> MeshRenderer::GetMaterial(int subMesh) const {

@@ -16,10 +16,10 @@ public:
     MeshRenderer();
     ~MeshRenderer() override;
 
-    std::shared_ptr<Mesh> mesh;                       ///< the triangles ("mesh:NAME")
+    std::shared_ptr<Mesh> mesh;                        ///< the triangles ("mesh:NAME")
     std::vector<std::shared_ptr<Material>> materials;  ///< one material per index range of the mesh
-    bool castShadows = true;                          ///< draws into the shadow map
-    bool receiveShadows = true;                       ///< darkened by shadows of others
+    bool castShadows = true;                           ///< draws into the shadow map
+    bool receiveShadows = true;                        ///< darkened by shadows of others
 
     /// Slot 0, the material most objects have only one of (null when there is none).
     std::shared_ptr<Material> sharedMaterial() const { return materials.empty() ? nullptr : materials[0]; }

@@ -56,8 +56,8 @@ public:
     float drag = 0;               ///< fraction of speed lost per second
     int maxParticles = 500;       ///< live particles never exceed this
     ParticleSpace simulationSpace = ParticleSpace::Local;  ///< see ParticleSpace
-    bool useUnscaledTime = false;  ///< keeps running while the game is paused (time scale 0)
-    int randomSeed = 1;            ///< the same seed gives the same particles on every restart
+    bool useUnscaledTime = false;                          ///< keeps running while the game is paused (time scale 0)
+    int randomSeed = 1;                                    ///< the same seed gives the same particles on every restart
     // ---- emission ----
     float rateOverTime = 10;  ///< particles per second while emitting
     int burstCount = 0;       ///< particles emitted at once at the start of each cycle

@@ -9,11 +9,11 @@ enum class ShadowQuality { Disable, HardOnly, All };
 
 /// One named preset.
 struct QualityLevel {
-    std::string name;                              ///< shown in the settings menu
+    std::string name;                                ///< shown in the settings menu
     ShadowQuality shadows = ShadowQuality::Disable;  ///< shadow casting
-    int antiAliasing = 0;                          ///< multisample count: 0, 2, 4 or 8
-    float drawDistance = 300;                      ///< metres; farther objects are not drawn
-    float shadowDistance = 0;                      ///< metres from the camera that shadows reach
+    int antiAliasing = 0;                            ///< multisample count: 0, 2, 4 or 8
+    float drawDistance = 300;                        ///< metres; farther objects are not drawn
+    float shadowDistance = 0;                        ///< metres from the camera that shadows reach
 };
 
 /// The current quality level and the settings it controls.
@@ -21,8 +21,8 @@ class QualitySettings {
 public:
     static inline ShadowQuality shadows = ShadowQuality::HardOnly;  ///< current shadow casting
     static inline int antiAliasing = 2;                             ///< current multisample count
-    static inline float drawDistance = 400;                        ///< current draw distance, metres
-    static inline float shadowDistance = 60;                       ///< current shadow reach, metres
+    static inline float drawDistance = 400;                         ///< current draw distance, metres
+    static inline float shadowDistance = 60;                        ///< current shadow reach, metres
 
     /// The presets in order, cheapest first: "Low", "Medium", "High", "Ultra".
     static const std::vector<QualityLevel>& levels();

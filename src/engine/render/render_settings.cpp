@@ -28,7 +28,9 @@ float RenderSettings::FogAmount(float distance) {
             visible = span > 0 ? (fogEndDistance - distance) / span : (distance < fogEndDistance ? 1.0f : 0.0f);
             break;
         }
-        case FogMode::Exponential: visible = std::exp(-fogDensity * distance); break;
+        case FogMode::Exponential:
+            visible = std::exp(-fogDensity * distance);
+            break;
         case FogMode::ExponentialSquared: {
             float d = fogDensity * distance;
             visible = std::exp(-d * d);

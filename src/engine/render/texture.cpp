@@ -1,11 +1,11 @@
 #include "engine/render/texture.h"
 
+#include <stb/stb_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
-
-#include <stb/stb_image.h>
 
 #include "engine/render/assets.h"
 #include "engine/render/mesh.h"

@@ -22,12 +22,12 @@ public:
     /// A w×h picture filled with one colour.
     Texture(int w, int h, const Color& fill = Color{});
 
-    int width = 0;                    ///< texels
-    int height = 0;                   ///< texels
-    std::vector<uint8_t> pixels;      ///< width × height × 4 bytes, RGBA, bottom row first
+    int width = 0;                ///< texels
+    int height = 0;               ///< texels
+    std::vector<uint8_t> pixels;  ///< width × height × 4 bytes, RGBA, bottom row first
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Repeat;
-    bool mipmaps = true;              ///< build a mip chain on upload
+    bool mipmaps = true;  ///< build a mip chain on upload
 
     /// Changes with every Apply; unique across all textures and meshes.
     uint64_t version() const { return version_; }

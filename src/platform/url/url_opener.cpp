@@ -58,9 +58,12 @@ bool UrlOpener::IsAllowed(const std::string& url, std::string* why) {
     if (url.empty()) return fail("empty link");
     if (url.size() > kMaxUrlLength) return fail("link too long");
     size_t hostStart;
-    if (StartsWithNoCase(url, "https://")) hostStart = 8;
-    else if (StartsWithNoCase(url, "http://")) hostStart = 7;
-    else return fail("only http and https links are opened");
+    if (StartsWithNoCase(url, "https://"))
+        hostStart = 8;
+    else if (StartsWithNoCase(url, "http://"))
+        hostStart = 7;
+    else
+        return fail("only http and https links are opened");
     for (unsigned char c : url)
         if (!UrlChar(c)) return fail("the link holds a character links may not (space, quote, control or non-ASCII)");
     size_t hostEnd = url.find_first_of("/?#", hostStart);
