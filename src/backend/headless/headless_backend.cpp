@@ -1,0 +1,5 @@
+#include "backend/headless/headless_backend.h"
+
+void HeadlessBackend::PollInput() {}
+
+void HeadlessBackend::Render() { ++renderCalls_; }
