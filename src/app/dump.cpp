@@ -2,16 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <vector>
 
-#include "app/engine_glue.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/reflect/type_info.h"
 #include "engine/scene/scene_manager.h"
 
@@ -19,9 +18,12 @@ namespace rr {
 namespace {
 using json = nlohmann::json;
 
-double RoundTo(double v, double step) {
+// Rounds to `decimals` places through text, so the dump prints the short decimal form.
+double RoundTo(double v, int decimals) {
     if (!std::isfinite(v)) return v;
-    double r = std::round(v / step) * step;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    double r = std::strtod(buf, nullptr);
     return r == 0 ? 0.0 : r;
 }
 
@@ -34,29 +36,31 @@ json ObjectEntry(GameObject* g) {
     o["layer"] = g->layer;
     Vec3 p = g->transform()->position();
     o["position"] = json::array({RoundForDump(p.x), RoundForDump(p.y), RoundForDump(p.z)});
-    std::map<std::string, std::vector<json>> byType;
+    // Components in list order; the transform's state is the position above, and unreflected
+    // helpers have nothing to show.
+    json comps = json::array();
     for (auto& c : g->components()) {
-        // The transform's state is the position above; unreflected helpers have nothing to show.
         if (c->destroyed() || !c->type() || dynamic_cast<Transform*>(c.get())) continue;
-        byType[c->type()->name].push_back(DumpFields(c.get()));
+        comps.push_back(json{{"type", c->type()->name}, {"fields", DumpFields(c.get())}});
     }
-    json comps = json::object();
-    for (auto& [name, list] : byType) comps[name] = list.size() == 1 ? list.front() : json(list);
     o["components"] = std::move(comps);
     return o;
 }
 }  // namespace
 
-double RoundForDump(double v) { return RoundTo(v, 1e-4); }
+double RoundForDump(double v) { return RoundTo(v, 4); }
 
 json BuildDump() {
     json d = json::object();
     d["scene"] = {{"name", SceneManager::activeSceneName()}, {"buildIndex", SceneManager::activeSceneIndex()}};
     d["frame"] = Time::frameCount;
-    d["time"] = RoundTo(Time::time, 1e-6);
-    d["unscaledTime"] = RoundTo(Time::unscaledTime, 1e-6);
+    d["time"] = RoundTo(Time::time, 6);
+    d["unscaledTime"] = RoundTo(Time::unscaledTime, 6);
+    d["deltaTime"] = RoundTo(Time::deltaTime, 6);
     d["timeScale"] = Time::timeScale;
-    d["prefs"] = glue::PrefsSnapshot();
+    json prefs = json::object();
+    for (const std::string& k : PlayerPrefs::Keys()) prefs[k] = PlayerPrefs::GetInt(k, 0);
+    d["prefs"] = std::move(prefs);
     json statics = json::object();
     for (const StaticInfo* s : AllStatics()) statics[s->name] = s->get ? s->get() : json();
     d["statics"] = std::move(statics);

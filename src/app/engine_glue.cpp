@@ -2,27 +2,30 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <map>
+#include <cmath>
+#include <sstream>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-#include "engine/reflect/reflect.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/reflect/load_context.h"
-#include "game/progress/placeholder_boot.h"
+#include "engine/reflect/type_info.h"
 
 namespace rr::glue {
 namespace {
-// Prefs kept in memory for the length of a run; the prefs module replaces this store.
-std::map<std::string, int>& MemoryPrefs() {
-    static std::map<std::string, int> m;
-    return m;
-}
-
-std::string& AdsFile() {
-    static std::string f;
-    return f;
+struct Hooks {
+    KeyHook key;
+    QuitQuery quit;
+    FrameRateQuery frameRate;
+    std::string adsFile;
+};
+Hooks& H() {
+    static Hooks h;
+    return h;
 }
 
 std::string Lower(std::string s) {
@@ -30,11 +33,12 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::vector<Behaviour*> LiveBehaviours(GameObject* go) {
-    std::vector<Behaviour*> out;
+// Snapshot of the live behaviours: a handler may add or remove components.
+std::vector<Handle> LiveBehaviours(GameObject* go) {
+    std::vector<Handle> out;
     for (auto& c : go->components())
         if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-            if (b->isActiveAndEnabled()) out.push_back(b);
+            if (b->isActiveAndEnabled()) out.push_back(b->handle());
     return out;
 }
 
@@ -45,113 +49,117 @@ PointerEventData EventAt(GameObject* go) {
     return e;
 }
 
+// The element must be live and have something that can take pointer events.
 bool Reachable(GameObject* go, std::string& error) {
     if (!go->activeInHierarchy()) {
         error = "'" + PathOf(go) + "' is not active";
         return false;
     }
+    if (LiveBehaviours(go).empty()) {
+        error = "'" + PathOf(go) + "' has no enabled component to take pointer events";
+        return false;
+    }
     return true;
 }
 
-// Pointer handlers of every live behaviour on the element, one call per handler.
-void SendPointer(GameObject* go, void (Behaviour::*handler)(const PointerEventData&), const PointerEventData& e) {
-    for (Behaviour* b : LiveBehaviours(go))
-        if (b->isActiveAndEnabled()) (b->*handler)(e);
+void Send(GameObject* go, void (Behaviour::*handler)(const PointerEventData&), const PointerEventData& e) {
+    for (Handle h : LiveBehaviours(go))
+        if (auto* b = static_cast<Behaviour*>(Object::Resolve(h)))
+            if (b->isActiveAndEnabled()) (b->*handler)(e);
+}
+
+std::string NumberText(float v) {
+    std::ostringstream o;
+    o.precision(9);
+    o << v;
+    return o.str();
 }
 }  // namespace
 
-void Install(bool) {
-    PlaceholderPrefs::getInt = [](const std::string& k, int d) { return PrefsGetInt(k, d); };
-    PlaceholderPrefs::setInt = [](const std::string& k, int v) { PrefsSetInt(k, v); };
-}
-
-std::string DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/railrun";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/railrun";
-    return "railrun-data";
-}
-
-bool OpenPrefs(const std::string&, std::string&) {
-    MemoryPrefs().clear();
-    return true;
-}
-
-nlohmann::json PrefsSnapshot() {
-    nlohmann::json o = nlohmann::json::object();
-    for (auto& [k, v] : MemoryPrefs()) o[k] = v;
-    return o;
-}
-
-int PrefsGetInt(const std::string& key, int fallback) {
-    auto& m = MemoryPrefs();
-    auto it = m.find(key);
-    return it == m.end() ? fallback : it->second;
-}
-
-void PrefsSetInt(const std::string& key, int value) { MemoryPrefs()[key] = value; }
-
 bool KnownKey(const std::string& name) {
     static const std::vector<std::string> named = {
-        "space", "escape", "return", "enter", "tab", "backspace", "up", "down", "left", "right",
-        "leftshift", "rightshift", "leftcontrol", "rightcontrol", "leftalt", "rightalt", "back",
-        "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
+        "space", "escape", "return", "enter", "tab", "backspace", "delete", "up", "down", "left", "right",
+        "leftshift", "rightshift", "leftcontrol", "rightcontrol", "leftalt", "rightalt", "back", "home", "end",
+        "pageup", "pagedown", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
     if (name.size() == 1) return std::isalnum(static_cast<unsigned char>(name[0])) != 0;
     return std::find(named.begin(), named.end(), Lower(name)) != named.end();
 }
 
-bool QueueKey(const std::string& name, bool, std::string& error) {
+void SetKeyHook(KeyHook hook) { H().key = std::move(hook); }
+
+bool QueueKey(const std::string& name, bool down, std::string& error) {
     if (!KnownKey(name)) {
         error = "unknown key '" + name + "'";
         return false;
     }
-    // The input module in this build keeps no key state, so there is nowhere to deliver the edge.
+    if (H().key) return H().key(name, down, error);
+    Debug::Log("script: key " + name + (down ? " down" : " up") + " (no keyboard input to deliver it to)");
     return true;
 }
 
 bool UiClick(GameObject* go, std::string& error) {
     if (!Reachable(go, error)) return false;
     PointerEventData e = EventAt(go);
-    SendPointer(go, &Behaviour::OnPointerDown, e);
-    SendPointer(go, &Behaviour::OnPointerUp, e);
-    SendPointer(go, &Behaviour::OnPointerClick, e);
+    Send(go, &Behaviour::OnPointerDown, e);
+    Send(go, &Behaviour::OnPointerUp, e);
+    Send(go, &Behaviour::OnPointerClick, e);
     return true;
 }
 
 bool UiPress(GameObject* go, std::string& error) {
     if (!Reachable(go, error)) return false;
-    SendPointer(go, &Behaviour::OnPointerDown, EventAt(go));
+    Send(go, &Behaviour::OnPointerDown, EventAt(go));
     return true;
 }
 
 bool UiRelease(GameObject* go, std::string& error) {
-    if (!Reachable(go, error)) return false;
-    SendPointer(go, &Behaviour::OnPointerUp, EventAt(go));
+    // A release reaches a pressed element even if it was switched off meanwhile, as a real
+    // pointer's release does; only a destroyed element is gone.
+    if (LiveBehaviours(go).empty()) {
+        error = "'" + PathOf(go) + "' has no enabled component to take pointer events";
+        return false;
+    }
+    Send(go, &Behaviour::OnPointerUp, EventAt(go));
     return true;
 }
 
 bool UiDrag(GameObject* go, Vec2 delta, std::string& error) {
     if (!Reachable(go, error)) return false;
     PointerEventData e = EventAt(go);
-    SendPointer(go, &Behaviour::OnPointerDown, e);
+    Send(go, &Behaviour::OnPointerDown, e);
     e.delta = delta;
     e.position += delta;
-    SendPointer(go, &Behaviour::OnDrag, e);
-    SendPointer(go, &Behaviour::OnEndDrag, e);
+    Send(go, &Behaviour::OnDrag, e);
+    Send(go, &Behaviour::OnEndDrag, e);
     e.delta = Vec2(0, 0);
-    SendPointer(go, &Behaviour::OnPointerUp, e);
+    Send(go, &Behaviour::OnPointerUp, e);
     return true;
 }
 
-bool UiSetSlider(GameObject* go, float value, std::string& error) {
-    if (!Reachable(go, error)) return false;
-    const TypeInfo* slider = FindType("Slider");
+bool UiSetValue(GameObject* go, float value, std::string& error) {
+    if (!go->activeInHierarchy()) {
+        error = "'" + PathOf(go) + "' is not active";
+        return false;
+    }
     for (auto& c : go->components()) {
-        if (!slider || c->destroyed() || !c->type() || !c->type()->IsA(slider)) continue;
+        if (c->destroyed() || !c->type()) continue;
+        const MethodInfo* m = c->type()->FindMethod("SetValue");
+        if (!m || (m->arg != ArgKind::Float && m->arg != ArgKind::Int)) continue;
+        if (m->arg == ArgKind::Int && value != std::floor(value)) {
+            error = c->type()->name + ".SetValue takes a whole number, not " + NumberText(value);
+            return false;
+        }
+        std::string text = m->arg == ArgKind::Int ? std::to_string(static_cast<int>(value)) : NumberText(value);
+        return CallMethodText(c.get(), "SetValue", text, error);
+    }
+    for (auto& c : go->components()) {
+        if (c->destroyed() || !c->type()) continue;
         const TypeInfo* owner = nullptr;
         const FieldInfo* f = c->type()->FindField("value", &owner);
-        if (!f) break;
+        if (!f) continue;
         LoadContext ctx;
-        ctx.file = "slider";
+        ctx.file = "slider " + PathOf(go);
+        ctx.pointer = {c->type()->name, "value"};
         f->read(AsType(c.get(), owner), nlohmann::json(value), ctx);
         if (!ctx.errors.empty()) {
             error = ctx.errors.front();
@@ -159,15 +167,14 @@ bool UiSetSlider(GameObject* go, float value, std::string& error) {
         }
         return true;
     }
-    error = "'" + PathOf(go) + "' has no Slider";
+    error = "'" + PathOf(go) + "' has no component with SetValue or a value field";
     return false;
 }
 
-bool AppQuitting() { return false; }
-
-int AppTargetFrameRate() { return -1; }
-
-void SetAdsConfig(const std::string& file) { AdsFile() = file; }
-
-const std::string& AdsConfig() { return AdsFile(); }
+void SetQuitQuery(QuitQuery query) { H().quit = std::move(query); }
+bool AppQuitting() { return H().quit && H().quit(); }
+void SetFrameRateQuery(FrameRateQuery query) { H().frameRate = std::move(query); }
+int AppTargetFrameRate() { return H().frameRate ? H().frameRate() : 0; }
+void SetAdsConfig(const std::string& file) { H().adsFile = file; }
+const std::string& AdsConfig() { return H().adsFile; }
 }  // namespace rr::glue

@@ -1,35 +1,25 @@
 #pragma once
-// The program's one meeting point with engine modules whose full interface is still arriving
-// (prefs, data folder, input, UI, application, ads). Each operation here is a single forwarding
-// call once its module is in place; until then it does the simplest honest thing, noted per call.
+// The program's meeting point with engine modules whose interface for it is still to come: key
+// injection, the game's quit request, frame-rate cap and the ad service settings. Each is a hook
+// the module installs once it exists; until then the program does the simplest honest thing.
+// The UI actions of scripts live here too: they act on an element as a pointer would.
+#include <functional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/math.h"
 
 class GameObject;
 
 namespace rr::glue {
-/// Connects the pieces that need a program around them (placeholder prefs access, URL opener).
-void Install(bool headless);
-
-// ---- data folder and prefs ----
-/// The default data folder: $XDG_DATA_HOME/railrun, else ~/.local/share/railrun.
-std::string DefaultDataDir();
-/// Opens the prefs store in `dir`; false with a message when it cannot be used.
-bool OpenPrefs(const std::string& dir, std::string& error);
-/// Every prefs key with its value, for the state dump.
-nlohmann::json PrefsSnapshot();
-/// Reads a prefs integer.
-int PrefsGetInt(const std::string& key, int fallback);
-/// Writes a prefs integer.
-void PrefsSetInt(const std::string& key, int value);
-
-// ---- input ----
-/// True when `name` names a key the input module knows.
+// ---- keys ----
+/// True when `name` names a key ("A", "7", "Space", "Escape", "Up", "F12", ...; any case).
 bool KnownKey(const std::string& name);
-/// Queues a key edge for the next input step; false with a message for an unknown key.
+/// Delivers a key edge to the input module: (key name, down, error) -> handled.
+using KeyHook = std::function<bool(const std::string& key, bool down, std::string& error)>;
+/// Installs (or, with an empty function, removes) the key delivery.
+void SetKeyHook(KeyHook hook);
+/// Queues a key edge for the next input step; false with a message for an unknown key. Without
+/// a key delivery installed the edge is only logged.
 bool QueueKey(const std::string& name, bool down, std::string& error);
 
 // ---- user interface: act on an element as a pointer would ----
@@ -39,19 +29,28 @@ bool UiClick(GameObject* go, std::string& error);
 bool UiPress(GameObject* go, std::string& error);
 /// Pointer up from the element.
 bool UiRelease(GameObject* go, std::string& error);
-/// A drag over the element by (dx, dy) canvas pixels, then its end.
+/// Down, a drag by (dx, dy) canvas pixels, end of drag, up.
 bool UiDrag(GameObject* go, Vec2 delta, std::string& error);
-/// Sets a slider's value as a drag on it would.
-bool UiSetSlider(GameObject* go, float value, std::string& error);
+/// Sets a value on the element: its first component with an operation "SetValue" taking a number,
+/// else its first component with a field "value".
+bool UiSetValue(GameObject* go, float value, std::string& error);
 
 // ---- application ----
+/// Asks whether the game wants to quit.
+using QuitQuery = std::function<bool()>;
+/// Installs (or removes) the quit query.
+void SetQuitQuery(QuitQuery query);
 /// True once the game asked to quit.
 bool AppQuitting();
-/// Frame-rate cap for windowed runs (<= 0: none).
+/// Reads the game's frame-rate cap for windowed runs (<= 0: none).
+using FrameRateQuery = std::function<int()>;
+/// Installs (or removes) the frame-rate query.
+void SetFrameRateQuery(FrameRateQuery query);
+/// The frame-rate cap for windowed runs (<= 0: none).
 int AppTargetFrameRate();
 
 // ---- ads ----
-/// The --ads settings file, kept for the ad service.
+/// Keeps the --ads settings file for the ad service.
 void SetAdsConfig(const std::string& file);
 /// The --ads settings file given on the command line (empty: none).
 const std::string& AdsConfig();

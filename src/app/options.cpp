@@ -58,17 +58,17 @@ struct Spec {
 const std::vector<std::pair<std::string, Spec>>& Specs() {
     static const std::vector<std::pair<std::string, Spec>> specs = {
         {"--headless", {nullptr, "run without a window, with a fixed frame time (default: windowed)"}},
-        {"--scene", {"NAME|INDEX", "start scene by name or build index (default: build index 0)"}},
+        {"--scene", {"NAME|INDEX", "first scene by name or build index (default: build index 0)"}},
         {"--set", {"CLASS.FIELD=VALUE", "set a registered static before the first scene (repeatable)"}},
-        {"--script", {"FILE", "run an automation script (default: none)"}},
+        {"--script", {"FILE", "run an automation script, one step a line (default: none)"}},
         {"--autoplay", {nullptr, "let the autoplay driver play the level (default: off)"}},
-        {"--frames", {"N", "stop after N frames (default: run until quit)"}},
-        {"--seconds", {"S", "stop after S seconds of unscaled time (default: run until quit)"}},
-        {"--dt", {"S", "headless frame time in seconds (default: 1/60)"}},
+        {"--frames", {"N", "stop after N frames (default: until quit; headless at most 600 s)"}},
+        {"--seconds", {"S", "stop after S seconds of unscaled time (not with --frames)"}},
+        {"--dt", {"S", "headless frame time in seconds, above 0 and at most 1/3 (default: 1/60)"}},
         {"--data-dir", {"DIR", "folder for prefs, log and screenshots (default: $XDG_DATA_HOME/railrun)"}},
-        {"--log", {"FILE", "log file (default: DATA/railrun.log)"}},
+        {"--log", {"FILE", "log file, appended to (default: DIR/railrun.log in the data folder)"}},
         {"--verbose", {nullptr, "echo the log to stderr (default: off)"}},
-        {"--dump", {"FILE", "write the state as JSON at exit (default: none)"}},
+        {"--dump", {"FILE", "write the state as JSON at exit; a bare script dump writes FILE-frameN"}},
         {"--screenshot", {"FILE", "save a screenshot at exit, windowed only (default: none)"}},
         {"--size", {"WxH", "window size (default: 1280x720)"}},
         {"--fullscreen", {nullptr, "open the window full screen (default: off)"}},
@@ -152,7 +152,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!ParseNumber(value, o.seconds) || o.seconds < 0) return bad("a number of seconds (0 or more)");
             haveSeconds = true;
         } else if (name == "--dt") {
-            if (!ParseNumber(value, o.dt) || o.dt <= 0) return bad("a frame time in seconds above 0");
+            // The world caps a frame at 1/3 s, so a longer one would not mean what it says.
+            if (!ParseNumber(value, o.dt) || o.dt <= 0 || o.dt > 1.0 / 3.0 + 1e-12)
+                return bad("a frame time in seconds above 0 and at most 1/3");
         } else if (name == "--data-dir") o.dataDir = value;
         else if (name == "--log") o.logFile = value;
         else if (name == "--dump") o.dump = value;
@@ -183,6 +185,14 @@ std::string HelpText() {
         else left += "  ";
         out += left + s.help + "\n";
     }
+    out +=
+        "\nScript steps, one a line (# starts a comment): a time, then an action.\n"
+        "  time:    S (unscaled seconds since start), +S (after the previous step) or frame N\n"
+        "  actions: click PATH | press PATH | release PATH | slider PATH VALUE | drag PATH DX DY\n"
+        "           key down|up|tap KEY | call PATH TYPE.METHOD [ARG] | ad complete|skip\n"
+        "           dump [FILE] | quit\n"
+        "  PATH is /Root/Child or a bare object name unique in the scene; quote words with spaces.\n"
+        "\nExit status: 0 fine, 1 the run or the check failed, 2 bad command line or script.\n";
     return out;
 }
 

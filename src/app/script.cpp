@@ -9,6 +9,7 @@
 
 #include "app/engine_glue.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/reflect/type_info.h"
 #include "engine/scene/path_resolver.h"
@@ -248,8 +249,17 @@ bool CheckScript(const Script& script, bool haveDumpFile, std::string& error) {
                 error = where + "unknown component type '" + s.type + "'";
                 return false;
             }
-            if (!t->FindMethod(s.method)) {
+            const MethodInfo* m = t->FindMethod(s.method);
+            if (!m) {
                 error = where + s.type + " has no operation '" + s.method + "'";
+                return false;
+            }
+            if (m->arg == ArgKind::None && s.hasArg) {
+                error = where + s.type + "." + s.method + " takes no argument";
+                return false;
+            }
+            if (m->arg != ArgKind::None && !s.hasArg) {
+                error = where + s.type + "." + s.method + " needs an argument";
                 return false;
             }
         } else if (s.verb == StepVerb::KeyDown || s.verb == StepVerb::KeyUp || s.verb == StepVerb::KeyTap) {
@@ -322,7 +332,7 @@ bool ScriptRunner::Execute(const ScriptStep& s, std::string& error) {
         case StepVerb::Click: return glue::UiClick(go, error);
         case StepVerb::Press: return glue::UiPress(go, error);
         case StepVerb::Release: return glue::UiRelease(go, error);
-        case StepVerb::Slider: return glue::UiSetSlider(go, s.value, error);
+        case StepVerb::Slider: return glue::UiSetValue(go, s.value, error);
         case StepVerb::Drag: return glue::UiDrag(go, s.delta, error);
         case StepVerb::KeyDown: return glue::QueueKey(s.key, true, error);
         case StepVerb::KeyUp: return glue::QueueKey(s.key, false, error);
@@ -344,8 +354,10 @@ bool ScriptRunner::Execute(const ScriptStep& s, std::string& error) {
         case StepVerb::AdComplete:
         case StepVerb::AdSkip:
             if (!AdHook()) {
-                error = "no ad is showing";
-                return false;
+                // Nothing shows ads in this build: the step is noted and the run goes on.
+                Debug::Log(std::string("script: ad ") + (s.verb == StepVerb::AdComplete ? "complete" : "skip") +
+                           " (no ad service)");
+                return true;
             }
             return AdHook()(s.verb == StepVerb::AdComplete, error);
         case StepVerb::Dump:

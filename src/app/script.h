@@ -57,7 +57,7 @@ bool LoadScript(const std::string& path, Script& out, std::string& error);
 bool CheckScript(const Script& script, bool haveDumpFile, std::string& error);
 
 /// Handles `ad complete|skip`: true when the ad showing was finished that way, else false with a
-/// message. Set by the ad service's glue.
+/// message. Installed by the ad service; without one the step is only logged.
 using AdStepHook = std::function<bool(bool complete, std::string& error)>;
 /// Installs (or, with an empty function, removes) the ad step handler.
 void SetAdStepHook(AdStepHook hook);

@@ -1,35 +1,29 @@
 #include "game/progress/placeholder_boot.h"
 
+#include "engine/core/log.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/scene_manager.h"
 
-RR_REFLECT(SceneBoot) {
-    rr::Type<SceneBoot>("SceneBoot")
+RR_REFLECT(PlaceholderBoot) {
+    rr::Type<PlaceholderBoot>("PlaceholderBoot")
         .base<Behaviour>()
-        .field("scene", &SceneBoot::scene)
-        .field("delay", &SceneBoot::delay)
-        .routine("Boot", &SceneBoot::Boot);
+        .field("scene", &PlaceholderBoot::scene)
+        .field("delay", &PlaceholderBoot::delay)
+        .field("onStart", &PlaceholderBoot::onStart)
+        .method("LoadNext", &PlaceholderBoot::LoadNext)
+        .routine("Boot", &PlaceholderBoot::Boot);
 }
 
-RR_REFLECT(PrefsCounter) {
-    rr::Type<PrefsCounter>("PrefsCounter")
-        .base<Behaviour>()
-        .field("key", &PrefsCounter::key)
-        .field("count", &PrefsCounter::count)
-        .method("Bump", &PrefsCounter::Bump);
+void PlaceholderBoot::Start() {
+    if (onStart) StartCoroutine(Boot());
 }
 
-void SceneBoot::Start() { StartCoroutine(Boot()); }
-
-Routine SceneBoot::Boot() {
+Routine PlaceholderBoot::Boot() {
     co_await WaitForSecondsRealtime(delay);
-    SceneManager::LoadScene(scene);
+    LoadNext();
 }
 
-void PrefsCounter::Start() { Bump(); }
-
-void PrefsCounter::Bump() {
-    int stored = PlaceholderPrefs::getInt ? PlaceholderPrefs::getInt(key, 0) : count;
-    count = stored + 1;
-    if (PlaceholderPrefs::setInt) PlaceholderPrefs::setInt(key, count);
+void PlaceholderBoot::LoadNext() {
+    Debug::Log("Loading scene " + scene);
+    SceneManager::LoadScene(scene);
 }
