@@ -3,11 +3,10 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/autoplay.h"
 #include "app/backend_factory.h"
@@ -56,8 +55,10 @@ bool ApplySets(const Options& o, std::string& error) {
         std::string what = "--set " + name + "=" + text;
         if (!s) {
             std::string cls = name.substr(0, name.find('.'));
-            if (!FindType(cls)) error = what + ": unknown class '" + cls + "'";
-            else error = what + ": " + cls + " has no static '" + name.substr(cls.size() + 1) + "'";
+            if (!FindType(cls))
+                error = what + ": unknown class '" + cls + "'";
+            else
+                error = what + ": " + cls + " has no static '" + name.substr(cls.size() + 1) + "'";
             return false;
         }
         if (!s->set) {
@@ -148,12 +149,14 @@ private:
         if (AllDigits(scene)) {
             int index = scene.size() > 6 ? -1 : std::stoi(scene);
             if (index < 0 || index >= static_cast<int>(SceneManager::buildList().size()))
-                std::fprintf(stderr, "railrun: note: no scene has build index %s; starting at the menu\n", scene.c_str());
+                std::fprintf(stderr, "railrun: note: no scene has build index %s; starting at the menu\n",
+                             scene.c_str());
             SceneManager::LoadScene(index);
             return;
         }
         if (SceneManager::BuildIndexOf(scene) < 0)
-            std::fprintf(stderr, "railrun: note: scene '%s' is not in the build list; starting at the menu\n", scene.c_str());
+            std::fprintf(stderr, "railrun: note: scene '%s' is not in the build list; starting at the menu\n",
+                         scene.c_str());
         SceneManager::LoadScene(scene);
     }
 
@@ -232,9 +235,10 @@ int RunApp(int argc, char** argv) {
             return kUsageError;
         }
         std::string dumpBase = o.dump;
-        script = std::make_unique<ScriptRunner>(std::move(parsed), [dumpBase](const std::string& file, std::string& err) {
-            return WriteDump(file.empty() ? FrameDumpName(dumpBase, Time::frameCount) : file, err);
-        });
+        script =
+            std::make_unique<ScriptRunner>(std::move(parsed), [dumpBase](const std::string& file, std::string& err) {
+                return WriteDump(file.empty() ? FrameDumpName(dumpBase, Time::frameCount) : file, err);
+            });
     }
     if (!ApplySets(o, error)) {
         PrintError(error);
@@ -250,7 +254,8 @@ int RunApp(int argc, char** argv) {
         return kRunError;
     }
     std::string logFile = o.logFile.empty() ? JoinPath(dataDir, "railrun.log") : o.logFile;
-    if (!Debug::OpenFile(logFile)) std::fprintf(stderr, "railrun: note: cannot open the log file %s\n", logFile.c_str());
+    if (!Debug::OpenFile(logFile))
+        std::fprintf(stderr, "railrun: note: cannot open the log file %s\n", logFile.c_str());
     Debug::SetVerbose(o.verbose);
     PlayerPrefs::Open(dataDir);
 

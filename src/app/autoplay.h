@@ -9,7 +9,8 @@ public:
     explicit Autoplay(bool enabled) : enabled_(enabled) {}
     /// True when --autoplay was given.
     bool enabled() const { return enabled_; }
-    /// Looks at the scene and acts for this frame; called before World::Frame.
+    /// Looks at the scene and acts for this frame; called before World::Frame. This is where the
+    /// driving goes: until it is written, --autoplay leaves the game to the script or to itself.
     void Step() {}
 
 private:

@@ -1,9 +1,8 @@
 #pragma once
 // The state dump: what a test or a person needs to see of a run, as stable JSON. The same scene and
 // script give the same bytes: no clock, address or time of day is in it.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace rr {
 /// The state of the running world: scene, frame and clocks, prefs, statics and every object.

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -78,9 +77,10 @@ std::string NumberText(float v) {
 
 bool KnownKey(const std::string& name) {
     static const std::vector<std::string> named = {
-        "space", "escape", "return", "enter", "tab", "backspace", "delete", "up", "down", "left", "right",
-        "leftshift", "rightshift", "leftcontrol", "rightcontrol", "leftalt", "rightalt", "back", "home", "end",
-        "pageup", "pagedown", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
+        "space", "escape", "return",    "enter",      "tab",         "backspace",    "delete",  "up",       "down",
+        "left",  "right",  "leftshift", "rightshift", "leftcontrol", "rightcontrol", "leftalt", "rightalt", "back",
+        "home",  "end",    "pageup",    "pagedown",   "f1",          "f2",           "f3",      "f4",       "f5",
+        "f6",    "f7",     "f8",        "f9",         "f10",         "f11",          "f12"};
     if (name.size() == 1) return std::isalnum(static_cast<unsigned char>(name[0])) != 0;
     return std::find(named.begin(), named.end(), Lower(name)) != named.end();
 }
@@ -113,12 +113,7 @@ bool UiPress(GameObject* go, std::string& error) {
 }
 
 bool UiRelease(GameObject* go, std::string& error) {
-    // A release reaches a pressed element even if it was switched off meanwhile, as a real
-    // pointer's release does; only a destroyed element is gone.
-    if (LiveBehaviours(go).empty()) {
-        error = "'" + PathOf(go) + "' has no enabled component to take pointer events";
-        return false;
-    }
+    if (!Reachable(go, error)) return false;
     Send(go, &Behaviour::OnPointerUp, EventAt(go));
     return true;
 }

@@ -49,14 +49,14 @@ bool ParseSize(const std::string& s, int& w, int& h) {
     return true;
 }
 
-struct Spec {
+struct OptionDef {
     const char* value;  ///< name of the value in help, or nullptr for a flag
     const char* help;
 };
 
 // Help order; the parser below uses the same names.
-const std::vector<std::pair<std::string, Spec>>& Specs() {
-    static const std::vector<std::pair<std::string, Spec>> specs = {
+const std::vector<std::pair<std::string, OptionDef>>& OptionTable() {
+    static const std::vector<std::pair<std::string, OptionDef>> table = {
         {"--headless", {nullptr, "run without a window, with a fixed frame time (default: windowed)"}},
         {"--scene", {"NAME|INDEX", "first scene by name or build index (default: build index 0)"}},
         {"--set", {"CLASS.FIELD=VALUE", "set a registered static before the first scene (repeatable)"}},
@@ -65,7 +65,9 @@ const std::vector<std::pair<std::string, Spec>>& Specs() {
         {"--frames", {"N", "stop after N frames (default: until quit; headless at most 600 s)"}},
         {"--seconds", {"S", "stop after S seconds of unscaled time (not with --frames)"}},
         {"--dt", {"S", "headless frame time in seconds, above 0 and at most 1/3 (default: 1/60)"}},
-        {"--data-dir", {"DIR", "folder for prefs, log and screenshots (default: $XDG_DATA_HOME/railrun)"}},
+        {"--data-dir",
+         {"DIR",
+          "folder for prefs, log and screenshots (default: $XDG_DATA_HOME/railrun, else ~/.local/share/railrun)"}},
         {"--log", {"FILE", "log file, appended to (default: DIR/railrun.log in the data folder)"}},
         {"--verbose", {nullptr, "echo the log to stderr (default: off)"}},
         {"--dump", {"FILE", "write the state as JSON at exit; a bare script dump writes FILE-frameN"}},
@@ -79,11 +81,11 @@ const std::vector<std::pair<std::string, Spec>>& Specs() {
         {"--help", {nullptr, "print this help and exit"}},
         {"--version", {nullptr, "print the version and exit"}},
     };
-    return specs;
+    return table;
 }
 
-const Spec* FindSpec(const std::string& name) {
-    for (auto& [n, s] : Specs())
+const OptionDef* FindOption(const std::string& name) {
+    for (auto& [n, s] : OptionTable())
         if (n == name) return &s;
     return nullptr;
 }
@@ -104,15 +106,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 inlineValue = true;
             }
         }
-        const Spec* spec = FindSpec(name);
-        if (!spec) {
+        const OptionDef* def = FindOption(name);
+        if (!def) {
             error = (args[i].rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + args[i];
             return false;
         }
-        if (spec->value) {
+        if (def->value) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) {
-                    error = name + " needs a value (" + spec->value + ")";
+                    error = name + " needs a value (" + def->value + ")";
                     return false;
                 }
                 value = args[++i];
@@ -125,26 +127,36 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             error = name + ": '" + value + "' is not " + what;
             return false;
         };
-        if (spec->value && value.empty()) {
-            error = name + " needs a value (" + spec->value + ")";
+        if (def->value && value.empty()) {
+            error = name + " needs a value (" + def->value + ")";
             return false;
         }
-        if (name == "--headless") o.headless = true;
-        else if (name == "--autoplay") o.autoplay = true;
-        else if (name == "--verbose") o.verbose = true;
-        else if (name == "--fullscreen") o.fullscreen = true;
-        else if (name == "--stats") o.stats = true;
-        else if (name == "--check") o.check = true;
-        else if (name == "--help") o.help = true;
-        else if (name == "--version") o.version = true;
-        else if (name == "--scene") o.scene = value;
+        if (name == "--headless")
+            o.headless = true;
+        else if (name == "--autoplay")
+            o.autoplay = true;
+        else if (name == "--verbose")
+            o.verbose = true;
+        else if (name == "--fullscreen")
+            o.fullscreen = true;
+        else if (name == "--stats")
+            o.stats = true;
+        else if (name == "--check")
+            o.check = true;
+        else if (name == "--help")
+            o.help = true;
+        else if (name == "--version")
+            o.version = true;
+        else if (name == "--scene")
+            o.scene = value;
         else if (name == "--set") {
             size_t eq = value.find('=');
             size_t dot = value.find('.');
             if (eq == std::string::npos || dot == std::string::npos || dot == 0 || dot + 1 >= eq)
                 return bad("CLASS.FIELD=VALUE");
             o.sets.emplace_back(value.substr(0, eq), value.substr(eq + 1));
-        } else if (name == "--script") o.script = value;
+        } else if (name == "--script")
+            o.script = value;
         else if (name == "--frames") {
             if (!ParseInt(value, o.frames) || o.frames < 0) return bad("a frame count (0 or more)");
             haveFrames = true;
@@ -155,16 +167,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             // The world caps a frame at 1/3 s, so a longer one would not mean what it says.
             if (!ParseNumber(value, o.dt) || o.dt <= 0 || o.dt > 1.0 / 3.0 + 1e-12)
                 return bad("a frame time in seconds above 0 and at most 1/3");
-        } else if (name == "--data-dir") o.dataDir = value;
-        else if (name == "--log") o.logFile = value;
-        else if (name == "--dump") o.dump = value;
-        else if (name == "--screenshot") o.screenshot = value;
+        } else if (name == "--data-dir")
+            o.dataDir = value;
+        else if (name == "--log")
+            o.logFile = value;
+        else if (name == "--dump")
+            o.dump = value;
+        else if (name == "--screenshot")
+            o.screenshot = value;
         else if (name == "--size") {
             if (!ParseSize(value, o.width, o.height)) return bad("a size WxH such as 1280x720");
         } else if (name == "--seed") {
             if (!ParseUnsigned(value, o.seed)) return bad("a seed (a whole number 0 or more)");
             o.hasSeed = true;
-        } else if (name == "--ads") o.ads = value;
+        } else if (name == "--ads")
+            o.ads = value;
     }
     if (haveFrames && haveSeconds) {
         error = "--frames and --seconds cannot be used together";
@@ -179,10 +196,12 @@ std::string HelpText() {
         "               [--autoplay] [--frames N | --seconds S] [--dt S] [--data-dir DIR] [--log FILE]\n"
         "               [--verbose] [--dump FILE] [--screenshot FILE] [--size WxH] [--fullscreen]\n"
         "               [--seed N] [--ads FILE] [--stats] [--check] [--help] [--version]\n\n";
-    for (auto& [n, s] : Specs()) {
+    for (auto& [n, s] : OptionTable()) {
         std::string left = "  " + n + (s.value ? std::string(" ") + s.value : std::string());
-        if (left.size() < 30) left.resize(30, ' ');
-        else left += "  ";
+        if (left.size() < 30)
+            left.resize(30, ' ');
+        else
+            left += "  ";
         out += left + s.help + "\n";
     }
     out +=

@@ -126,9 +126,12 @@ bool ParseAction(const std::vector<std::string>& t, size_t i, ScriptStep& s, std
     } else if (verb == "key") {
         if (!need(2, 2, "key down|up|tap KEY")) return false;
         const std::string& edge = t[i];
-        if (edge == "down") s.verb = StepVerb::KeyDown;
-        else if (edge == "up") s.verb = StepVerb::KeyUp;
-        else if (edge == "tap") s.verb = StepVerb::KeyTap;
+        if (edge == "down")
+            s.verb = StepVerb::KeyDown;
+        else if (edge == "up")
+            s.verb = StepVerb::KeyUp;
+        else if (edge == "tap")
+            s.verb = StepVerb::KeyTap;
         else {
             error = "expected key down, up or tap, found '" + edge + "'";
             return false;
@@ -152,8 +155,10 @@ bool ParseAction(const std::vector<std::string>& t, size_t i, ScriptStep& s, std
         }
     } else if (verb == "ad") {
         if (!need(1, 1, "ad complete|skip")) return false;
-        if (t[i] == "complete") s.verb = StepVerb::AdComplete;
-        else if (t[i] == "skip") s.verb = StepVerb::AdSkip;
+        if (t[i] == "complete")
+            s.verb = StepVerb::AdComplete;
+        else if (t[i] == "skip")
+            s.verb = StepVerb::AdSkip;
         else {
             error = "expected ad complete or skip, found '" + t[i] + "'";
             return false;
@@ -179,8 +184,8 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
-    double lastTime = 0;        // latest step time known while parsing
-    bool timeKnown = true;      // false after a frame step: "+S" then counts from run time
+    double lastTime = 0;    // latest step time known while parsing
+    bool timeKnown = true;  // false after a frame step: "+S" then counts from run time
     long long lastFrame = 0;
     auto fail = [&](const std::string& msg) {
         error = file + ":" + std::to_string(lineNo) + ": " + msg;
@@ -213,8 +218,9 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
         } else {
             if (!ParseDouble(w, s.time)) {
                 bool looksLikeVerb = !w.empty() && std::isalpha(static_cast<unsigned char>(w[0]));
-                return fail(looksLikeVerb ? "a step starts with a time (seconds, +seconds or frame N), found '" + w + "'"
-                                          : "bad time '" + w + "'");
+                return fail(looksLikeVerb
+                                ? "a step starts with a time (seconds, +seconds or frame N), found '" + w + "'"
+                                : "bad time '" + w + "'");
             }
             if (s.time < 0) return fail("bad time '" + w + "'");
             if (s.time + kTimeSlack < lastTime)
@@ -283,9 +289,12 @@ ScriptRunner::ScriptRunner(Script script, DumpFn dump) : script_(std::move(scrip
 
 bool ScriptRunner::Due(const ScriptStep& s) const {
     switch (s.when) {
-        case StepWhen::At: return Time::unscaledTime + kTimeSlack >= s.time;
-        case StepWhen::After: return Time::unscaledTime + kTimeSlack >= anchor_ + s.time;
-        case StepWhen::Frame: return Time::frameCount >= s.frame;
+        case StepWhen::At:
+            return Time::unscaledTime + kTimeSlack >= s.time;
+        case StepWhen::After:
+            return Time::unscaledTime + kTimeSlack >= anchor_ + s.time;
+        case StepWhen::Frame:
+            return Time::frameCount >= s.frame;
     }
     return false;
 }
@@ -307,9 +316,12 @@ void ScriptRunner::RunDue() {
             error_ = script_.file + ":" + std::to_string(s.line) + ": " + err;
             return;
         }
-        if (s.when == StepWhen::At) anchor_ = s.time;
-        else if (s.when == StepWhen::After) anchor_ += s.time;
-        else anchor_ = Time::unscaledTime;
+        if (s.when == StepWhen::At)
+            anchor_ = s.time;
+        else if (s.when == StepWhen::After)
+            anchor_ += s.time;
+        else
+            anchor_ = Time::unscaledTime;
         ++next_;
     }
 }
@@ -326,16 +338,24 @@ bool ScriptRunner::Execute(const ScriptStep& s, std::string& error) {
             go = FindByPathOrName(s.path, error);
             if (!go) return false;
             break;
-        default: break;
+        default:
+            break;
     }
     switch (s.verb) {
-        case StepVerb::Click: return glue::UiClick(go, error);
-        case StepVerb::Press: return glue::UiPress(go, error);
-        case StepVerb::Release: return glue::UiRelease(go, error);
-        case StepVerb::Slider: return glue::UiSetValue(go, s.value, error);
-        case StepVerb::Drag: return glue::UiDrag(go, s.delta, error);
-        case StepVerb::KeyDown: return glue::QueueKey(s.key, true, error);
-        case StepVerb::KeyUp: return glue::QueueKey(s.key, false, error);
+        case StepVerb::Click:
+            return glue::UiClick(go, error);
+        case StepVerb::Press:
+            return glue::UiPress(go, error);
+        case StepVerb::Release:
+            return glue::UiRelease(go, error);
+        case StepVerb::Slider:
+            return glue::UiSetValue(go, s.value, error);
+        case StepVerb::Drag:
+            return glue::UiDrag(go, s.delta, error);
+        case StepVerb::KeyDown:
+            return glue::QueueKey(s.key, true, error);
+        case StepVerb::KeyUp:
+            return glue::QueueKey(s.key, false, error);
         case StepVerb::KeyTap:
             if (!glue::QueueKey(s.key, true, error)) return false;
             tapped_.push_back(s.key);
@@ -347,7 +367,8 @@ bool ScriptRunner::Execute(const ScriptStep& s, std::string& error) {
                 return false;
             }
             for (auto& c : go->components())
-                if (!c->destroyed() && c->type() && c->type()->IsA(t)) return CallMethodText(c.get(), s.method, s.arg, error);
+                if (!c->destroyed() && c->type() && c->type()->IsA(t))
+                    return CallMethodText(c.get(), s.method, s.arg, error);
             error = "'" + s.path + "' has no " + s.type + " component";
             return false;
         }
@@ -366,7 +387,9 @@ bool ScriptRunner::Execute(const ScriptStep& s, std::string& error) {
                 return false;
             }
             return dump_(s.file, error);
-        case StepVerb::Quit: quit_ = true; return true;
+        case StepVerb::Quit:
+            quit_ = true;
+            return true;
     }
     return false;
 }

@@ -23,23 +23,37 @@ enum class StepWhen {
 };
 
 /// What a step does.
-enum class StepVerb { Click, Press, Release, Slider, Drag, KeyDown, KeyUp, KeyTap, Call, AdComplete, AdSkip, Dump, Quit };
+enum class StepVerb {
+    Click,
+    Press,
+    Release,
+    Slider,
+    Drag,
+    KeyDown,
+    KeyUp,
+    KeyTap,
+    Call,
+    AdComplete,
+    AdSkip,
+    Dump,
+    Quit
+};
 
 /// One parsed script line.
 struct ScriptStep {
-    int line = 0;                 ///< line number in the file, from 1
+    int line = 0;  ///< line number in the file, from 1
     StepWhen when = StepWhen::At;
-    double time = 0;              ///< seconds (At, After)
-    long long frame = 0;          ///< frame number (Frame)
+    double time = 0;      ///< seconds (At, After)
+    long long frame = 0;  ///< frame number (Frame)
     StepVerb verb = StepVerb::Quit;
-    std::string path;             ///< object path or unique name
-    std::string key;              ///< key name (key steps)
-    std::string type, method;     ///< call TYPE.METHOD
-    std::string arg;              ///< call argument as text
-    bool hasArg = false;          ///< call had an argument
-    float value = 0;              ///< slider value
-    Vec2 delta{0, 0};             ///< drag movement
-    std::string file;             ///< dump file (empty: the --dump file with a frame suffix)
+    std::string path;          ///< object path or unique name
+    std::string key;           ///< key name (key steps)
+    std::string type, method;  ///< call TYPE.METHOD
+    std::string arg;           ///< call argument as text
+    bool hasArg = false;       ///< call had an argument
+    float value = 0;           ///< slider value
+    Vec2 delta{0, 0};          ///< drag movement
+    std::string file;          ///< dump file (empty: the --dump file with a frame suffix)
 };
 
 /// A parsed script.

@@ -22,8 +22,10 @@ double Percentile(std::vector<double> v, double p) {
 
 std::string FormatDuration(double seconds) {
     char buf[64];
-    if (seconds < 1e-3) std::snprintf(buf, sizeof buf, "%.1f µs", seconds * 1e6);
-    else std::snprintf(buf, sizeof buf, "%.2f ms", seconds * 1e3);
+    if (seconds < 1e-3)
+        std::snprintf(buf, sizeof buf, "%.1f µs", seconds * 1e6);
+    else
+        std::snprintf(buf, sizeof buf, "%.2f ms", seconds * 1e3);
     return buf;
 }
 

@@ -1,18 +1,17 @@
 #pragma once
 // Runs the program for tests: in-process through RunApp (stdout and stderr captured), or as a
 // child process of the built binary when two runs must not share a process.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/app.h"
 

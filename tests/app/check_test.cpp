@@ -28,17 +28,19 @@ TEST_F(CheckTest, BrokenAssetsFailWithEveryError) {
     WriteFile(assets / "scenes" / "Startup.json",
               R"({"objects": [{"name": "Boot", "components": [{"type": "PlaceholderBoot", "delay": "soon"}]}]})");
     WriteFile(assets / "scenes" / "Menu.json", R"({"objects": [{"name": "M", "components": [{"type": "Nope"}]}]})");
-    WriteFile(assets / "prefabs" / "Knob.json", R"({"name": "Knob", "components": [{"type": "PlaceholderPad", "color": 1}]})");
+    WriteFile(assets / "prefabs" / "Knob.json",
+              R"({"name": "Knob", "components": [{"type": "PlaceholderPad", "color": 1}]})");
     rr::SetAssetDir(assets.string());
     Result r = RunInProcess({"--check"});
     EXPECT_EQ(r.status, 1);
-    for (const char* part : {"Startup.json", "/objects/0/components/0/delay", "Menu.json", "Nope", "Missing.json",
-                             "Knob", "color"})
+    for (const char* part :
+         {"Startup.json", "/objects/0/components/0/delay", "Menu.json", "Nope", "Missing.json", "Knob", "color"})
         EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
 
     // Fixed, the same folder passes.
     WriteFile(assets / "build.json", R"({"scenes": ["Startup", "Menu"]})");
-    WriteFile(assets / "scenes" / "Startup.json", R"({"objects": [{"name": "Boot", "components": [{"type": "PlaceholderBoot"}]}]})");
+    WriteFile(assets / "scenes" / "Startup.json",
+              R"({"objects": [{"name": "Boot", "components": [{"type": "PlaceholderBoot"}]}]})");
     WriteFile(assets / "scenes" / "Menu.json", R"({"objects": []})");
     WriteFile(assets / "prefabs" / "Knob.json", R"({"name": "Knob", "components": [{"type": "PlaceholderPad"}]})");
     rr::SetAssetDir(assets.string());

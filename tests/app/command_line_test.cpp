@@ -65,9 +65,10 @@ TEST_F(CommandLineTest, BadValuesAreOneLineAndStatusTwo) {
 TEST_F(CommandLineTest, GoodValuesParse) {
     rr::Options o;
     std::string err;
-    ASSERT_TRUE(rr::ParseOptions({"--headless", "--scene", "Test", "--set", "Util.TrainIndex=2", "--set=UIManager.mode_index=1",
-                                  "--seconds", "2.5", "--dt=0.02", "--size", "640x360", "--seed", "42", "--stats"},
-                                 o, err))
+    ASSERT_TRUE(
+        rr::ParseOptions({"--headless", "--scene", "Test", "--set", "Util.TrainIndex=2", "--set=UIManager.mode_index=1",
+                          "--seconds", "2.5", "--dt=0.02", "--size", "640x360", "--seed", "42", "--stats"},
+                         o, err))
         << err;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, "Test");
@@ -87,9 +88,10 @@ TEST_F(CommandLineTest, GoodValuesParse) {
 TEST_F(CommandLineTest, HelpDocumentsEveryOptionAndVersionPrintsOneLine) {
     Result help = RunInProcess({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* opt : {"--headless", "--scene", "--set", "--script", "--autoplay", "--frames", "--seconds", "--dt",
-                            "--data-dir", "--log", "--verbose", "--dump", "--screenshot", "--size", "--fullscreen",
-                            "--seed", "--ads", "--stats", "--check", "--help", "--version"}) {
+    for (const char* opt :
+         {"--headless",   "--scene",    "--set", "--script",  "--autoplay", "--frames",     "--seconds",
+          "--dt",         "--data-dir", "--log", "--verbose", "--dump",     "--screenshot", "--size",
+          "--fullscreen", "--seed",     "--ads", "--stats",   "--check",    "--help",       "--version"}) {
         // Each option has its own line of explanation, not only a place in the usage summary.
         std::string line = "\n  " + std::string(opt) + " ";
         EXPECT_NE(help.out.find(line), std::string::npos) << opt;
@@ -101,9 +103,9 @@ TEST_F(CommandLineTest, HelpDocumentsEveryOptionAndVersionPrintsOneLine) {
 }
 
 TEST_F(CommandLineTest, SetWritesRegisteredStatics) {
-    Result r = RunInProcess(Headless({"--scene", "Test", "--frames", "1", "--set", "Util.TrainIndex=2", "--set",
-                                      "UIManager.mode_index=1", "--set", "UIManager.level_selection_on=true", "--dump",
-                                      (dir / "d.json").string()}));
+    Result r = RunInProcess(
+        Headless({"--scene", "Test", "--frames", "1", "--set", "Util.TrainIndex=2", "--set", "UIManager.mode_index=1",
+                  "--set", "UIManager.level_selection_on=true", "--dump", (dir / "d.json").string()}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Util::TrainIndex, 2);
     EXPECT_EQ(UIManager::mode_index, 1);

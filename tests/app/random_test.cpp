@@ -1,7 +1,7 @@
 // The game's random source: a seed gives the same sequence every time, and ranges hold.
-#include <gtest/gtest.h>
-
 #include "engine/core/random.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 std::vector<uint64_t> Draw(uint64_t seed, int n) {

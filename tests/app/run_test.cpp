@@ -1,8 +1,8 @@
 // Whole runs: the headless clock, run length, dumps that repeat byte for byte, the data folder,
 // the first scene, --stats and the backend choice.
-#include <cstdlib>
-
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "app/app.h"
 #include "app/backend_factory.h"
@@ -48,8 +48,10 @@ TEST_F(RunTest, SameScriptGivesByteIdenticalDumps) {
         for (size_t i = 0; i < names.size(); ++i) {
             std::string text = ReadFile(out / names[i]);
             ASSERT_FALSE(text.empty()) << names[i];
-            if (run == 0) first.push_back(text);
-            else EXPECT_EQ(text, first[i]) << names[i] << " differs between runs";
+            if (run == 0)
+                first.push_back(text);
+            else
+                EXPECT_EQ(text, first[i]) << names[i] << " differs between runs";
         }
     }
     // The dumps say what happened on the tour.
@@ -129,8 +131,10 @@ TEST_F(RunTest, PrefsAndLogLiveInTheDataFolder) {
     std::string keep = saved ? saved : "";
     ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
     r = RunInProcess({"--headless", "--frames", "40"});
-    if (saved) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (saved)
+        ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir / "xdg" / "railrun" / "prefs.json"));
 }
@@ -142,7 +146,7 @@ TEST_F(RunTest, FirstSceneByNameOrIndexAndUnknownOnesGoToTheMenu) {
         bool note;
     };
     const std::vector<Case> cases = {
-        {"", "Startup", false}, {"0", "Startup", false}, {"2", "Test", false},   {"Test", "Test", false},
+        {"", "Startup", false},  {"0", "Startup", false},   {"2", "Test", false}, {"Test", "Test", false},
         {"Menu", "Menu", false}, {"Nowhere", "Menu", true}, {"17", "Menu", true},
     };
     for (const Case& c : cases) {
@@ -158,7 +162,8 @@ TEST_F(RunTest, FirstSceneByNameOrIndexAndUnknownOnesGoToTheMenu) {
 TEST_F(RunTest, BrokenStartupSceneStopsTheRun) {
     fs::path assets = dir / "assets";
     WriteFile(assets / "build.json", R"({"scenes": ["Startup", "Menu"]})");
-    WriteFile(assets / "scenes" / "Startup.json", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})");
+    WriteFile(assets / "scenes" / "Startup.json",
+              R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})");
     WriteFile(assets / "scenes" / "Menu.json", R"({"objects": []})");
     rr::SetAssetDir(assets.string());
     Result r = RunInProcess(Headless({"--frames", "10", "--dump", (dir / "d.json").string()}));
@@ -211,10 +216,13 @@ TEST_F(RunTest, WindowModeWithoutAWindowBackendRunsHeadlessWithANote) {
     cfg.headless = true;
     EXPECT_TRUE(rr::CreateBackend(cfg).note.empty());
 
-    Result r = RunInProcess({"--data-dir", (dir / "data").string(), "--frames", "3", "--dump", (dir / "d.json").string()});
+    Result r =
+        RunInProcess({"--data-dir", (dir / "data").string(), "--frames", "3", "--dump", (dir / "d.json").string()});
     for (auto& e : env)
-        if (e.had) ::setenv(e.name, e.saved.c_str(), 1);
-        else ::unsetenv(e.name);
+        if (e.had)
+            ::setenv(e.name, e.saved.c_str(), 1);
+        else
+            ::unsetenv(e.name);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
     EXPECT_EQ(Dump("d.json")["frame"], 3);

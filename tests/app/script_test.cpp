@@ -1,8 +1,9 @@
 // Automation scripts: parsing with line numbers, checks before the run, and steps acting on the
 // running scene.
+#include "app/script.h"
+
 #include <gtest/gtest.h>
 
-#include "app/script.h"
 #include "app_runner.h"
 
 namespace {
@@ -129,17 +130,17 @@ TEST_F(ScriptTest, StepNamingNothingFailsTheRunWithItsLine) {
         {"press Nowhere", "Nowhere"},
         {"slider /Canvas/Panel/Gone 0.5", "Gone"},
         {"call Ghost PlaceholderCounter.Bump", "Ghost"},
-        {"click Canvas/Pad", "/"},             // a bare name has no slashes
-        {"click Hidden", "not active"},        // there, but inactive
-        {"click Canvas", "pointer"},           // there, but nothing takes pointer events
+        {"click Canvas/Pad", "/"},                                   // a bare name has no slashes
+        {"click Hidden", "not active"},                              // there, but inactive
+        {"click Canvas", "pointer"},                                 // there, but nothing takes pointer events
         {"call Pad PlaceholderCounter.Bump", "PlaceholderCounter"},  // there, without that component
-        {"slider Progress 0.5", "SetValue"},   // nothing to set a value on
+        {"slider Progress 0.5", "SetValue"},                         // nothing to set a value on
     };
     for (const Case& c : cases) {
         std::string file = Script("run.txt", "# the scene is up from the first frame\n0.1 click Pad\n0.2 " + c.step +
                                                  "\n0.3 dump " + (dir / "late.json").string() + "\n");
-        Result r = RunInProcess(Headless({"--scene", "Test", "--script", file, "--seconds", "1", "--dump",
-                                          (dir / "end.json").string()}));
+        Result r = RunInProcess(
+            Headless({"--scene", "Test", "--script", file, "--seconds", "1", "--dump", (dir / "end.json").string()}));
         EXPECT_EQ(r.status, 1) << c.step;
         EXPECT_NE(r.err.find(file + ":3:"), std::string::npos) << c.step << " -> " << r.err;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.step << " -> " << r.err;
@@ -155,18 +156,19 @@ TEST_F(ScriptTest, StepNamingNothingFailsTheRunWithItsLine) {
 
 TEST_F(ScriptTest, StepsActOnTheSceneAtTheirTimes) {
     std::string file = Script("play.txt",
-                              "0.5 click Pad\n"                 // Pad's click binding adds 10 to the counter
+                              "0.5 click Pad\n"  // Pad's click binding adds 10 to the counter
                               "+0.5 press /Canvas/Panel/Knob\n"
-                              "1.5 dump " + (dir / "held.json").string() + "\n" +
-                              "+0 release Knob\n"
-                              "frame 100 slider Knob 0.75\n"
-                              "+0.5 drag Knob 6 -2\n"
-                              "+0 drag Knob 1 1\n"
-                              "2.5 call Progress PlaceholderCounter.Add 5\n"
-                              "2.5 key tap Space\n"
-                              "2.5 ad complete\n"
-                              "3 dump\n"
-                              "+0.25 quit\n");
+                              "1.5 dump " +
+                                  (dir / "held.json").string() + "\n" +
+                                  "+0 release Knob\n"
+                                  "frame 100 slider Knob 0.75\n"
+                                  "+0.5 drag Knob 6 -2\n"
+                                  "+0 drag Knob 1 1\n"
+                                  "2.5 call Progress PlaceholderCounter.Add 5\n"
+                                  "2.5 key tap Space\n"
+                                  "2.5 ad complete\n"
+                                  "3 dump\n"
+                                  "+0.25 quit\n");
     Result r = RunInProcess(Headless({"--scene", "Test", "--script", file, "--dump", (dir / "end.json").string()}));
     ASSERT_EQ(r.status, 0) << r.err;
 
