@@ -116,6 +116,8 @@ private:
     void DestroyNow(Object* target);
     void DestroyObjectTree(GameObject* go);
     void DetachFromParent(GameObject* go);
+    void AddRoot(GameObject* go);
+    void Release(const std::vector<Handle>& objects, const std::vector<Handle>& components);
     void ResumeRoutine(size_t idx);
     std::vector<GameObject*>& SiblingList(GameObject* go);
 
@@ -127,6 +129,9 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Behaviour*> behaviours_;  // creation order; null where removed
     std::vector<Handle> pendingStart_;
+    std::vector<Handle> builtRoots_;       // roots handed to EndBuild, refreshed at the outermost one
+    std::vector<Handle> builtBehaviours_;  // behaviours attached while a build was open
+    std::vector<Handle> hookScratch_;      // reused snapshot of RunHook
     std::vector<RoutineSlot> routines_;
     std::vector<InvokeSlot> invokes_;
     long long invokeSeq_ = 0;
@@ -137,7 +142,6 @@ private:
     int building_ = 0;
     int sceneId_ = 1;
     int nextSceneId_ = 2;
-    bool compactBehaviours_ = false;
     double lastLogic_ = 0, lastRender_ = 0;
 };
 
