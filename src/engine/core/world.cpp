@@ -522,13 +522,21 @@ bool World::HasInvoke(const Behaviour* owner, const std::string& method) const {
 }
 
 void World::RunInvokes() {
-    std::vector<InvokeSlot> due;
-    std::vector<InvokeSlot> later;
-    for (auto& s : invokes_) (Time::time >= s.due - kTimeSlack ? due : later).push_back(s);
-    if (due.empty()) return;
-    invokes_ = std::move(later);
-    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
-    for (auto& s : due) {
+    // One call at a time from the live list: a call may cancel others that are due in this frame.
+    // Calls scheduled from here wait for the next frame.
+    const long long firstNew = invokeSeq_;
+    for (;;) {
+        size_t next = invokes_.size();
+        for (size_t i = 0; i < invokes_.size(); ++i) {
+            const InvokeSlot& s = invokes_[i];
+            if (s.seq >= firstNew || Time::time < s.due - kTimeSlack) continue;
+            if (next == invokes_.size() || s.due < invokes_[next].due ||
+                (s.due == invokes_[next].due && s.seq < invokes_[next].seq))
+                next = i;
+        }
+        if (next == invokes_.size()) return;
+        InvokeSlot s = std::move(invokes_[next]);
+        invokes_.erase(invokes_.begin() + static_cast<long>(next));
         auto* b = static_cast<Behaviour*>(Object::Resolve(s.owner));
         if (!b || b->destroyed_) continue;
         if (!rr::CallMethod(b, s.method))
