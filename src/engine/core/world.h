@@ -148,3 +148,28 @@ private:
 /// Shorthands for game code, as they read in components.
 inline void Destroy(Object* target, float delay = 0) { World::Get().Destroy(target, delay); }
 inline void DontDestroyOnLoad(GameObject* go) { World::Get().DontDestroyOnLoad(go); }
+
+/// Every component of type T on objects active in the hierarchy (all objects with includeInactive),
+/// in hierarchy order; objects being destroyed are left out.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    World::Get().ForEachObject(
+        [&](GameObject* g) {
+            if (g->destroyed()) return;
+            for (T* c : g->GetComponents<T>()) out.push_back(c);
+        },
+        includeInactive);
+    return out;
+}
+/// The first of FindObjectsOfType, or nullptr.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    T* found = nullptr;
+    World::Get().ForEachObject(
+        [&](GameObject* g) {
+            if (!found && !g->destroyed()) found = g->GetComponent<T>();
+        },
+        includeInactive);
+    return found;
+}
