@@ -241,6 +241,21 @@ const std::vector<LifeCase> kLifeCases = {
      {"P1.Awake", "P2.Awake", "P1.OnEnable", "P2.OnEnable", "C2.Awake", "C2.OnEnable", "C1.Awake", "C1.OnEnable",
       "G.Awake", "G.OnEnable", "R.Awake", "R.OnEnable", "off", "P1.OnDisable", "P2.OnDisable", "C2.OnDisable",
       "C1.OnDisable", "G.OnDisable"}},
+    {"BuildWakesInFinalHierarchyOrder",
+     [] {
+         // Objects moved while the build is open wake where they ended up, not in creation order.
+         World::Get().BeginBuild();
+         GameObject* x = Make("X");
+         GameObject* y = Make("Y");
+         Probe(x, "X");
+         Probe(y, "Y");
+         x->transform()->SetParent(y->transform());
+         GameObject* z = Make("Z");
+         Probe(z, "Z");
+         z->transform()->SetSiblingIndex(0);
+         World::Get().EndBuild({z, y});
+     },
+     {"Z.Awake", "Z.OnEnable", "Y.Awake", "Y.OnEnable", "X.Awake", "X.OnEnable"}},
     {"NoHooksUntilEndBuild",
      [] {
          World& w = World::Get();

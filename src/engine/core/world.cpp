@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "engine/core/backend.h"
 #include "engine/core/log.h"
@@ -168,12 +169,39 @@ void World::EndBuild(const std::vector<GameObject*>& builtRoots) {
     for (GameObject* g : builtRoots) builtRoots_.push_back(g->handle());
     if (--building_ > 0) return;
     // An inner build's roots wait for the outermost EndBuild, like everything else.
-    std::vector<Handle> roots;
-    roots.swap(builtRoots_);
+    std::vector<Handle> queued;
+    queued.swap(builtRoots_);
     std::vector<Handle> attached;
     attached.swap(builtBehaviours_);
-    for (Handle h : roots)
-        if (auto* g = static_cast<GameObject*>(Object::Resolve(h))) RefreshSubtree(g);
+    // Objects may have been moved or reordered during the build: wake the topmost queued ones in
+    // the order the hierarchy has now, each with its subtree, so parents still come first.
+    std::unordered_set<uint32_t> marked;
+    for (Handle h : queued)
+        if (Object::Resolve(h)) marked.insert(h.index);
+    std::unordered_map<const GameObject*, int> rootIndex;
+    for (size_t i = 0; i < roots_.size(); ++i) rootIndex[roots_[i]] = static_cast<int>(i);
+    std::vector<std::pair<std::vector<int>, Handle>> tops;
+    std::unordered_set<uint32_t> taken;
+    for (Handle h : queued) {
+        auto* g = static_cast<GameObject*>(Object::Resolve(h));
+        if (!g || !taken.insert(h.index).second) continue;
+        bool covered = false;
+        for (Transform* a = g->transform_->parent_; a && !covered; a = a->parent_)
+            covered = marked.count(a->gameObject()->handle().index) > 0;
+        if (covered) continue;
+        std::vector<int> path;
+        const Transform* t = g->transform_;
+        for (; t->parent_; t = t->parent_) {
+            auto& sib = t->parent_->children_;
+            path.push_back(static_cast<int>(std::find(sib.begin(), sib.end(), t) - sib.begin()));
+        }
+        path.push_back(rootIndex[t->gameObject()]);
+        std::reverse(path.begin(), path.end());
+        tops.emplace_back(std::move(path), h);
+    }
+    std::sort(tops.begin(), tops.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& top : tops)
+        if (auto* g = static_cast<GameObject*>(Object::Resolve(top.second))) RefreshSubtree(g);
     // Components added during the build to objects outside those roots (or switched meanwhile).
     for (Handle h : attached)
         if (auto* b = static_cast<Behaviour*>(Object::Resolve(h))) RefreshBehaviour(b);
