@@ -1,10 +1,10 @@
 // Lifecycle hooks, their order within a frame, deferred destruction, handles and the clocks.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -273,8 +273,8 @@ const std::vector<LifeCase> kLifeCases = {
          Mark("built");
          Step();
      },
-     {"inner done", "A.Awake", "A.OnEnable", "K.Awake", "K.OnEnable", "built", "--", "A.Start", "K.Start",
-      "A.Update", "K.Update"}},
+     {"inner done", "A.Awake", "A.OnEnable", "K.Awake", "K.OnEnable", "built", "--", "A.Start", "K.Start", "A.Update",
+      "K.Update"}},
     {"KeptObjectSurvivesSceneUnload",
      [] {
          World& w = World::Get();
@@ -292,9 +292,10 @@ const std::vector<LifeCase> kLifeCases = {
          w.UnloadCurrentScene();
          Step();
      },
-     {"K.Awake", "K.OnEnable", "KC.Awake", "KC.OnEnable", "S.Awake", "S.OnEnable", "--", "K.Start", "KC.Start",
-      "S.Start", "K.Update", "KC.Update", "S.Update", "unload", "S.OnDisable", "S.OnDestroy", "next scene", "N.Awake",
-      "N.OnEnable", "N.OnDisable", "N.OnDestroy", "--", "K.Update", "KC.Update"}},
+     {"K.Awake",    "K.OnEnable",  "KC.Awake",    "KC.OnEnable", "S.Awake",    "S.OnEnable",
+      "--",         "K.Start",     "KC.Start",    "S.Start",     "K.Update",   "KC.Update",
+      "S.Update",   "unload",      "S.OnDisable", "S.OnDestroy", "next scene", "N.Awake",
+      "N.OnEnable", "N.OnDisable", "N.OnDestroy", "--",          "K.Update",   "KC.Update"}},
 };
 
 void PrintTo(const LifeCase& c, std::ostream* os) { *os << c.name; }
@@ -502,9 +503,9 @@ TEST(FixedStepTest, StepsPerFrame) {
         int steps;
     };
     const Case cases[] = {
-        {1, 1.0 / 60, 1, 0},  {2, 1.0 / 60, 1, 1},  {3, 1.0 / 60, 1, 2},     {4, 1.0 / 60, 1, 3},
+        {1, 1.0 / 60, 1, 0},  {2, 1.0 / 60, 1, 1},   {3, 1.0 / 60, 1, 2},     {4, 1.0 / 60, 1, 3},
         {6, 1.0 / 60, 1, 5},  {60, 1.0 / 60, 1, 50}, {600, 1.0 / 60, 1, 500}, {60, 1.0 / 60, 2, 100},
-        {60, 1.0 / 60, 0, 0}, {1, 0.1, 1, 5},       {1, 1.0, 1, 16},         {10, 0.02, 0.5f, 5},
+        {60, 1.0 / 60, 0, 0}, {1, 0.1, 1, 5},        {1, 1.0, 1, 16},         {10, 0.02, 0.5f, 5},
     };
     for (const Case& c : cases) {
         World w;

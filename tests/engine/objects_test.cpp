@@ -1,8 +1,8 @@
 // Finding objects by name, tag and type, and objects kept across scene changes.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -36,8 +36,10 @@ template <class T>
 std::vector<std::string> Names(const std::vector<T*>& xs) {
     std::vector<std::string> out;
     for (T* x : xs) {
-        if constexpr (std::is_same_v<T, GameObject>) out.push_back(x->name);
-        else out.push_back(x->gameObject()->name);
+        if constexpr (std::is_same_v<T, GameObject>)
+            out.push_back(x->name);
+        else
+            out.push_back(x->gameObject()->name);
     }
     return out;
 }
@@ -91,7 +93,8 @@ TEST_F(FindTest, ByNameAndTagSkipInactiveAndDestroyed) {
 TEST_F(FindTest, ByType) {
     world.Frame(1.0 / 60.0);
     EXPECT_EQ(Names(FindObjectsOfType<Marker>()), (std::vector<std::string>{"A1", "B", "B"}));
-    EXPECT_EQ(Names(FindObjectsOfType<Marker>(true)), (std::vector<std::string>{"A1", "B", "B", "Hidden", "UnderHidden"}));
+    EXPECT_EQ(Names(FindObjectsOfType<Marker>(true)),
+              (std::vector<std::string>{"A1", "B", "B", "Hidden", "UnderHidden"}));
     ASSERT_NE(FindObjectOfType<Other>(), nullptr);
     EXPECT_EQ(FindObjectOfType<Other>()->gameObject()->name, "Twin");
     EXPECT_EQ(FindObjectOfType<Marker>()->gameObject()->name, "A1");

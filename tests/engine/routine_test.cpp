@@ -1,10 +1,10 @@
 // Stepped routines, delayed calls and multicast events.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/event.h"
 #include "engine/core/log.h"
@@ -36,10 +36,18 @@ public:
     Routine WaitOnce(Wait kind, double seconds) {
         g_calls.push_back("before");
         switch (kind) {
-            case Wait::Scaled: co_await WaitForSeconds(seconds); break;
-            case Wait::Realtime: co_await WaitForSecondsRealtime(seconds); break;
-            case Wait::Next: co_await NextFrame(); break;
-            case Wait::Async: co_await op; break;
+            case Wait::Scaled:
+                co_await WaitForSeconds(seconds);
+                break;
+            case Wait::Realtime:
+                co_await WaitForSecondsRealtime(seconds);
+                break;
+            case Wait::Next:
+                co_await NextFrame();
+                break;
+            case Wait::Async:
+                co_await op;
+                break;
         }
         resumed = true;
     }
@@ -66,8 +74,11 @@ public:
 }  // namespace
 
 RR_REFLECT(Ticker) {
-    rr::Type<Ticker>("Ticker").base<Behaviour>().method("Ping", &Ticker::Ping).method("Pong", &Ticker::Pong).routine(
-        "Tick", &Ticker::Tick);
+    rr::Type<Ticker>("Ticker")
+        .base<Behaviour>()
+        .method("Ping", &Ticker::Ping)
+        .method("Pong", &Ticker::Pong)
+        .routine("Tick", &Ticker::Tick);
 }
 
 namespace {
@@ -147,7 +158,7 @@ TEST_F(RoutineTest, PausedScaledWaitResumesWhereItStood) {
 TEST(RoutineEndTest, WhatEndsARoutine) {
     struct Case {
         const char* name;
-        std::function<void(Ticker&, GameObject& parent)> act, undo;
+        std::function<void(Ticker&, GameObject&parent)> act, undo;
         bool keepsRunning;
     };
     const Case cases[] = {

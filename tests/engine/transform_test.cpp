@@ -1,9 +1,9 @@
 // Transforms: the hierarchy, sibling order, world and local poses, Euler angles and LookAt.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 
