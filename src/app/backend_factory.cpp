@@ -1,0 +1,47 @@
+#include "app/backend_factory.h"
+
+#include <cstdlib>
+
+#include "backend/headless/headless_backend.h"
+
+namespace rr {
+namespace {
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+#ifdef RR_HAVE_WINDOW
+// The window backend's entry point. It opens the window and its devices; nullptr with a reason
+// when it cannot. Until the window backend is part of the build there is nothing to open.
+std::unique_ptr<Backend> CreateWindowBackend(const BackendConfig&, std::string& reason) {
+    reason = "the window backend is not available yet";
+    return nullptr;
+}
+#endif
+}  // namespace
+
+bool HasDisplay() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"); }
+
+BackendChoice CreateBackend(const BackendConfig& config) {
+    BackendChoice choice;
+    if (!config.headless && HasDisplay()) {
+#ifdef RR_HAVE_WINDOW
+        std::string reason;
+        if (auto window = CreateWindowBackend(config, reason)) {
+            choice.backend = std::move(window);
+            choice.headless = false;
+            return choice;
+        }
+        choice.note = reason + "; running headless";
+#else
+        choice.note = "this build has no window backend; running headless";
+#endif
+    }
+    auto headless = std::make_unique<HeadlessBackend>(config.frameTime);
+    choice.frameTime = headless->frameTime();
+    choice.backend = std::move(headless);
+    choice.headless = true;
+    return choice;
+}
+}  // namespace rr

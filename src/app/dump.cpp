@@ -1,0 +1,107 @@
+#include "app/dump.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/reflect/type_info.h"
+#include "engine/scene/scene_manager.h"
+
+namespace rr {
+namespace {
+using json = nlohmann::json;
+
+// Rounds to `decimals` places through text, so the dump prints the short decimal form.
+double RoundTo(double v, int decimals) {
+    if (!std::isfinite(v)) return v;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    double r = std::strtod(buf, nullptr);
+    return r == 0 ? 0.0 : r;
+}
+
+json ObjectEntry(GameObject* g) {
+    json o = json::object();
+    o["path"] = PathOf(g);
+    o["activeSelf"] = g->activeSelf();
+    o["activeInHierarchy"] = g->activeInHierarchy();
+    o["tag"] = g->tag;
+    o["layer"] = g->layer;
+    Vec3 p = g->transform()->position();
+    o["position"] = json::array({RoundForDump(p.x), RoundForDump(p.y), RoundForDump(p.z)});
+    // Components in list order; the transform's state is the position above, and unreflected
+    // helpers have nothing to show.
+    json comps = json::array();
+    for (auto& c : g->components()) {
+        if (c->destroyed() || !c->type() || dynamic_cast<Transform*>(c.get())) continue;
+        comps.push_back(json{{"type", c->type()->name}, {"fields", DumpFields(c.get())}});
+    }
+    o["components"] = std::move(comps);
+    return o;
+}
+}  // namespace
+
+double RoundForDump(double v) { return RoundTo(v, 4); }
+
+json BuildDump() {
+    json d = json::object();
+    d["scene"] = {{"name", SceneManager::activeSceneName()}, {"buildIndex", SceneManager::activeSceneIndex()}};
+    d["frame"] = Time::frameCount;
+    d["time"] = RoundTo(Time::time, 6);
+    d["unscaledTime"] = RoundTo(Time::unscaledTime, 6);
+    d["deltaTime"] = RoundTo(Time::deltaTime, 6);
+    d["timeScale"] = Time::timeScale;
+    json prefs = json::object();
+    for (const std::string& k : PlayerPrefs::Keys()) prefs[k] = PlayerPrefs::GetInt(k, 0);
+    d["prefs"] = std::move(prefs);
+    json statics = json::object();
+    for (const StaticInfo* s : AllStatics()) statics[s->name] = s->get ? s->get() : json();
+    d["statics"] = std::move(statics);
+    json objects = json::array();
+    if (World::Exists())
+        World::Get().ForEachObject([&](GameObject* g) {
+            if (!g->destroyed()) objects.push_back(ObjectEntry(g));
+        });
+    d["objects"] = std::move(objects);
+    return d;
+}
+
+std::string DumpText() { return BuildDump().dump(2) + "\n"; }
+
+bool WriteDump(const std::string& path, std::string& error) {
+    std::string text = DumpText();
+    // Written beside the target and renamed, so a reader never sees half a dump.
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out || !(out << text) || !out.flush()) {
+            error = "cannot write dump " + path;
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        error = "cannot write dump " + path + ": " + ec.message();
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string FrameDumpName(const std::string& base, long long frame) {
+    std::filesystem::path p(base);
+    std::string suffix = "-frame" + std::to_string(frame);
+    std::string ext = p.extension().string();
+    std::string stem = ext.empty() ? base : base.substr(0, base.size() - ext.size());
+    return stem + suffix + ext;
+}
+}  // namespace rr

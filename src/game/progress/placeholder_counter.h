@@ -1,0 +1,19 @@
+#pragma once
+// Stand-in progress keeper: counts in a prefs key, so placeholder scenes show the store at work.
+#include <string>
+
+#include "engine/core/component.h"
+
+/// Counts how often it has started (and every Bump or Add) in a prefs key.
+class PlaceholderCounter : public Behaviour {
+public:
+    std::string key = "starts";  ///< prefs key holding the count
+    int count = 0;               ///< the stored count as this component last saw it
+
+    /// Adds one to the stored count.
+    void Start() override;
+    /// Adds one more.
+    void Bump();
+    /// Adds n.
+    void Add(int n);
+};
