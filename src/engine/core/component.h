@@ -29,6 +29,7 @@ enum HookBits : unsigned {
     kHookLateUpdate = 1u << 2,
     kHookStart = 1u << 3,
     kHookTrigger = 1u << 4,
+    kHookPointer = 1u << 5,  ///< any of the pointer handlers (OnPointerDown/Up/Click, OnDrag, OnEndDrag)
     kHookAll = 0xffffffffu,
 };
 
@@ -125,6 +126,11 @@ constexpr unsigned HookMaskOf() {
         if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider*)>) m |= kHookTrigger;
         if (!std::is_same_v<decltype(&T::OnTriggerStay), void (Behaviour::*)(Collider*)>) m |= kHookTrigger;
         if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Behaviour::*)(Collider*)>) m |= kHookTrigger;
+        using PointerHook = void (Behaviour::*)(const PointerEventData&);
+        if (!std::is_same_v<decltype(&T::OnPointerDown), PointerHook> || !std::is_same_v<decltype(&T::OnPointerUp), PointerHook> ||
+            !std::is_same_v<decltype(&T::OnPointerClick), PointerHook> || !std::is_same_v<decltype(&T::OnDrag), PointerHook> ||
+            !std::is_same_v<decltype(&T::OnEndDrag), PointerHook>)
+            m |= kHookPointer;
         return m;
     }
 }
