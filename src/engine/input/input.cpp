@@ -5,7 +5,6 @@
 #include <cctype>
 #include <utility>
 
-#include "engine/reflect/reflect.h"
 
 namespace {
 constexpr int kKeyCount = static_cast<int>(Key::Count);
@@ -44,11 +43,17 @@ std::string Lower(const std::string& s) {
 }
 }  // namespace
 
-RR_REFLECT(Key) {
-    std::vector<std::pair<std::string, int>> values;
-    for (int i = 0; i < kKeyCount; ++i) values.emplace_back(kKeyNames[static_cast<size_t>(i)], i);
-    rr::Enum<Key>("Key", std::move(values));
+namespace rr {
+void Codec<Key>::Read(const json& j, Key& v, LoadContext& ctx) {
+    if (!j.is_string()) return ctx.Error("expected a key name, found " + JsonKind(j));
+    Key k = Input::KeyFromName(j.get<std::string>());
+    if (k == Key::None && Lower(j.get<std::string>()) != "none")
+        return ctx.Error("unknown key '" + j.get<std::string>() + "'");
+    v = k;
 }
+
+json Codec<Key>::Write(Key v) { return Input::KeyName(v); }
+}  // namespace rr
 
 void Input::Reset() {
     g_keys = KeyState{};

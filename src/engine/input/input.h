@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/reflect/codec.h"
 
 /// A keyboard key. Scene data and scripts name keys by KeyName ("W", "Up", "Space", "F1", "0").
 enum class Key : int {
@@ -68,6 +69,8 @@ public:
     static bool GetKeyUp(Key key);
     /// True when some key went down this frame.
     static bool anyKeyDown();
+    /// True in the frame the back key (Escape, or a phone's back button) went down.
+    static bool GetBackKeyDown() { return GetKeyDown(Key::Escape); }
 
     /// Pointers that are down or were released this frame, in the order they went down.
     static const std::vector<Pointer>& pointers() { return pointers_; }
@@ -93,3 +96,12 @@ private:
     static inline std::vector<Pointer> pointers_;
     static inline std::vector<PointerEvent> frameEvents_;
 };
+
+namespace rr {
+/// Keys in scene data are names as KeyFromName reads them ("W", "Up", "Space", "Escape").
+template <>
+struct Codec<Key> {
+    static void Read(const json& j, Key& v, LoadContext& ctx);
+    static json Write(Key v);
+};
+}  // namespace rr

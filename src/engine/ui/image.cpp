@@ -13,5 +13,6 @@ RR_REFLECT(Image) {
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
         .field("preserveAspect", &Image::preserveAspect)
-        .property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);
+        .property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+        .method("SetFillAmount", &Image::SetFillAmount);
 }

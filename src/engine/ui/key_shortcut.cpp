@@ -6,18 +6,33 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 
 RR_REFLECT(KeyShortcut) {
-    rr::Enum<KeyShortcut::Action>("KeyShortcut.Action", {{"click", 0}, {"hold", 1}, {"step", 2}});
+    rr::Enum<KeyShortcut::Action>("KeyShortcut.Action", {{"Auto", 0}, {"Click", 1}, {"Hold", 2}, {"Step", 3}});
     rr::Type<KeyShortcut>("KeyShortcut")
         .base<Behaviour>()
         .field("key", &KeyShortcut::key)
         .field("action", &KeyShortcut::action)
+        .field("target", &KeyShortcut::target)
         .field("delta", &KeyShortcut::delta)
         .field("repeatDelay", &KeyShortcut::repeatDelay)
         .field("repeatInterval", &KeyShortcut::repeatInterval);
+}
+
+GameObject* KeyShortcut::element() const {
+    if (GameObject* t = target.get()) return t;
+    return gameObject();
+}
+
+KeyShortcut::Action KeyShortcut::EffectiveAction() const {
+    if (action != Action::Auto) return action;
+    GameObject* el = element();
+    if (el && el->GetComponent<Slider>()) return Action::Step;
+    if (el && el->GetComponent<EventTrigger>()) return Action::Hold;
+    return Action::Click;
 }
 
 void KeyShortcut::OnEnable() { UiSystem::AddShortcut(this); }
@@ -25,13 +40,21 @@ void KeyShortcut::OnEnable() { UiSystem::AddShortcut(this); }
 void KeyShortcut::OnDisable() {
     UiSystem::RemoveShortcut(this);
     // A key released while we were off must not leave the element pressed for good.
-    if (holding_) UiSystem::SendToElement(gameObject(), UiSystem::Hook::Up, UiSystem::kKeyPointerId);
-    holding_ = false;
+    Release();
     stepping_ = false;
 }
 
+void KeyShortcut::Release() {
+    if (!holding_) return;
+    holding_ = false;
+    GameObject* el = held_.get();
+    held_ = nullptr;
+    if (el) UiSystem::SendToElement(el, UiSystem::Hook::Up, UiSystem::kKeyPointerId);
+}
+
 void KeyShortcut::Step() {
-    Slider* s = GetComponent<Slider>();
+    GameObject* el = element();
+    Slider* s = el ? el->GetComponent<Slider>() : nullptr;
     if (!s || !s->isActiveAndEnabled() || !s->interactable) return;
     float d = delta * (s->maxValue - s->minValue);
     // A whole-number slider moves by at least one, or a small step would round away to nothing.
@@ -41,30 +64,32 @@ void KeyShortcut::Step() {
 
 void KeyShortcut::Poll() {
     if (key == Key::None) return;
-    bool down = Input::GetKeyDown(key);
-    bool up = Input::GetKeyUp(key);
-    bool held = Input::GetKey(key);
+    const bool down = Input::GetKeyDown(key);
+    const bool up = Input::GetKeyUp(key);
+    const bool held = Input::GetKey(key);
+    GameObject* el = element();
+    // An element that is switched off takes no key, as it would take no pointer.
+    const bool usable = el && !el->destroyed() && el->activeInHierarchy();
     Ref<KeyShortcut> self(this);
-    switch (action) {
+    switch (EffectiveAction()) {
+        case Action::Auto:
         case Action::Click:
-            if (down) UiSystem::SendClickToElement(gameObject(), UiSystem::kKeyPointerId);
+            if (down && usable) UiSystem::SendClickToElement(el, UiSystem::kKeyPointerId);
             break;
         case Action::Hold:
             // A release and a new press may both fall in one frame: release first.
             if (holding_ && up) {
-                holding_ = false;
-                UiSystem::SendToElement(gameObject(), UiSystem::Hook::Up, UiSystem::kKeyPointerId);
+                Release();
                 if (!self) return;
             }
-            if (down && !holding_) {
+            if (down && !holding_ && usable) {
                 holding_ = true;
-                UiSystem::SendToElement(gameObject(), UiSystem::Hook::Down, UiSystem::kKeyPointerId);
+                held_ = el;
+                UiSystem::SendToElement(el, UiSystem::Hook::Down, UiSystem::kKeyPointerId);
                 if (!self) return;
             }
-            if (holding_ && !held) {
-                holding_ = false;
-                UiSystem::SendToElement(gameObject(), UiSystem::Hook::Up, UiSystem::kKeyPointerId);
-            }
+            // A tap (down and up in one frame) still presses and releases.
+            if (holding_ && !held) Release();
             break;
         case Action::Step:
             if (down) {
@@ -72,8 +97,7 @@ void KeyShortcut::Poll() {
                 if (!self) return;
                 stepping_ = held;
                 nextRepeat_ = Time::unscaledTime + repeatDelay;
-            } else if (stepping_ && held) {
-                if (repeatInterval <= 0) break;
+            } else if (stepping_ && held && repeatInterval > 0) {
                 while (Time::unscaledTime + 1e-9 >= nextRepeat_) {
                     Step();
                     if (!self) return;

@@ -22,7 +22,9 @@ RR_REFLECT(Slider) {
         .field("onValueChanged", &Slider::onValueChanged)
         // Scene data sets the value quietly: nothing may be called before the scene's hooks run.
         .property("value", &Slider::value, &Slider::SetValueWithoutNotify)
-        .method("SetValue", &Slider::SetValue);
+        .method("SetValue", &Slider::SetValue)
+        .method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify)
+        .method("SetNormalizedValue", &Slider::SetNormalizedValue);
 }
 
 float Slider::Constrain(float v) const {

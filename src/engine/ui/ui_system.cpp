@@ -9,15 +9,19 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/key_shortcut.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/sprite.h"
 
 namespace {
 struct PointerState {
-    Ref<GameObject> pressed;  // empty when the press hit nothing that takes events
+    Ref<GameObject> pressed;  // takes down, up and click; empty when nothing under the press does
+    Ref<GameObject> dragged;  // takes drag and end drag; empty when nothing under the press does
+    Vec2 start{0, 0};         // screen position of the press
     Vec2 last{0, 0};          // screen position of the previous event
     float scale = 1;          // screen pixels per canvas pixel of the pressed element's canvas
-    bool dragged = false;
+    bool moved = false;       // a drag event has been sent
 };
+
+constexpr unsigned kPressHooks = kHookPointerDown | kHookPointerUp | kHookPointerClick;
+constexpr unsigned kDragHooks = kHookDrag | kHookEndDrag;
 
 struct HelperPress {
     int id;
@@ -67,11 +71,22 @@ Graphic* RaycastUnder(GameObject* go, Vec2 p) {
     return nullptr;
 }
 
-bool TakesPointerEvents(const GameObject* go) {
+bool Handles(const GameObject* go, unsigned hooks) {
     for (auto& c : go->components())
         if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-            if (!b->destroyed() && b->isActiveAndEnabled() && (b->hookMask() & kHookPointer)) return true;
+            if (!b->destroyed() && b->isActiveAndEnabled() && (b->hookMask() & hooks)) return true;
     return false;
+}
+
+unsigned BitOf(UiSystem::Hook hook) {
+    switch (hook) {
+        case UiSystem::Hook::Down: return kHookPointerDown;
+        case UiSystem::Hook::Up: return kHookPointerUp;
+        case UiSystem::Hook::Click: return kHookPointerClick;
+        case UiSystem::Hook::Drag: return kHookDrag;
+        case UiSystem::Hook::EndDrag: return kHookEndDrag;
+    }
+    return 0;
 }
 
 bool IsSelfOrDescendant(const GameObject* go, const GameObject* of) {
@@ -84,7 +99,8 @@ bool IsSelfOrDescendant(const GameObject* go, const GameObject* of) {
 bool Reaches(GameObject* go, Vec2 p) {
     Graphic* hit = UiSystem::Raycast(p);
     if (!hit) return false;
-    return IsSelfOrDescendant(hit->gameObject(), go) || UiSystem::ReceiverOf(hit) == go;
+    return IsSelfOrDescendant(hit->gameObject(), go) || UiSystem::ReceiverOf(hit, kPressHooks) == go ||
+           UiSystem::ReceiverOf(hit, kDragHooks) == go;
 }
 
 PointerEventData EventAt(int id, Vec2 screen, float scale, Vec2 delta = Vec2(0, 0)) {
@@ -98,10 +114,7 @@ PointerEventData EventAt(int id, Vec2 screen, float scale, Vec2 delta = Vec2(0, 
 bool Usable(GameObject* go) { return go && !go->destroyed() && go->activeInHierarchy(); }
 }  // namespace
 
-void UiSystem::Reset() {
-    g = State{};
-    Sprite::Prune();
-}
+void UiSystem::Reset() { g = State{}; }
 
 void UiSystem::AddCanvas(Canvas* c) {
     RemoveRef(g.canvases, c);
@@ -144,12 +157,12 @@ Graphic* UiSystem::Raycast(Vec2 screenPos) {
     return nullptr;
 }
 
-GameObject* UiSystem::ReceiverOf(const Graphic* hit) {
+GameObject* UiSystem::ReceiverOf(const Graphic* hit, unsigned hooks) {
     if (!hit) return nullptr;
     const Canvas* root = Canvas::RootOf(hit->gameObject());
     for (Transform* t = hit->transform(); t; t = t->parent()) {
         GameObject* go = t->gameObject();
-        if (TakesPointerEvents(go)) return go;
+        if (Handles(go, hooks)) return go;
         if (root && go == root->gameObject()) break;
     }
     return nullptr;
@@ -163,10 +176,11 @@ GameObject* UiSystem::PressedBy(int pointerId) {
 void UiSystem::Send(GameObject* receiver, Hook hook, const PointerEventData& e) {
     if (!receiver || receiver->destroyed()) return;
     // Snapshot: a handler may add or remove components, or deactivate the object.
+    const unsigned bit = BitOf(hook);
     std::vector<Ref<Behaviour>> targets;
     for (auto& c : receiver->components())
         if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-            if (b->hookMask() & kHookPointer) targets.emplace_back(b);
+            if (b->hookMask() & bit) targets.emplace_back(b);
     for (auto& r : targets) {
         Behaviour* b = r.get();
         if (!b || b->destroyed() || !b->isActiveAndEnabled()) continue;
@@ -187,26 +201,34 @@ void UiSystem::HandlePointer(int id, PointerPhase phase, Vec2 screenPos) {
             if (g.pointers.count(id)) HandlePointer(id, PointerPhase::Up, screenPos);
             Graphic* hit = Raycast(screenPos);
             PointerState s;
-            s.last = screenPos;
+            s.start = s.last = screenPos;
             s.scale = hit ? RectTransform::ScaleOf(hit->gameObject()) : Canvas::DefaultScaleFactor();
-            GameObject* receiver = ReceiverOf(hit);
-            s.pressed = receiver;
+            s.pressed = ReceiverOf(hit, kPressHooks);
+            s.dragged = ReceiverOf(hit, kDragHooks);
             g.pointers[id] = s;
-            if (receiver) Send(receiver, Hook::Down, EventAt(id, screenPos, s.scale));
+            if (GameObject* p = s.pressed.get()) Send(p, Hook::Down, EventAt(id, screenPos, s.scale));
             break;
         }
         case PointerPhase::Move: {
             auto it = g.pointers.find(id);
             if (it == g.pointers.end()) return;  // hovering
-            PointerState& s = it->second;
-            Vec2 delta = (screenPos - s.last) / s.scale;
-            s.last = screenPos;
+            Vec2 delta = (screenPos - it->second.last) / it->second.scale;
             if (delta == Vec2(0, 0)) return;
+            it->second.last = screenPos;
+            PointerState s = it->second;  // handlers may press or release pointers meanwhile
             GameObject* pressed = s.pressed.get();
-            if (!pressed) return;
-            s.dragged = true;
-            float scale = s.scale;
-            Send(pressed, Hook::Drag, EventAt(id, screenPos, scale, delta));
+            GameObject* dragged = s.dragged.get();
+            // Dragging a panel that holds a button: once the finger has clearly moved, the gesture
+            // belongs to the panel and the button must not click on release.
+            if (pressed && dragged && pressed != dragged &&
+                glm::length(screenPos - s.start) / s.scale > kDragCancelDistance) {
+                it->second.pressed = nullptr;
+                Send(pressed, Hook::Up, EventAt(id, screenPos, s.scale));
+            }
+            dragged = s.dragged.get();
+            if (!dragged) return;
+            if (auto again = g.pointers.find(id); again != g.pointers.end()) again->second.moved = true;
+            Send(dragged, Hook::Drag, EventAt(id, screenPos, s.scale, delta));
             break;
         }
         case PointerPhase::Up: {
@@ -220,15 +242,13 @@ void UiSystem::HandlePointer(int id, PointerPhase phase, Vec2 screenPos) {
             }
             PointerState s = it->second;
             g.pointers.erase(it);
-            GameObject* pressed = s.pressed.get();
-            if (!pressed) return;
-            Ref<GameObject> keep(pressed);
             PointerEventData e = EventAt(id, screenPos, s.scale);
-            Send(pressed, Hook::Up, e);
-            pressed = keep.get();
-            if (pressed && ReceiverOf(Raycast(screenPos)) == pressed) Send(pressed, Hook::Click, e);
-            pressed = keep.get();
-            if (pressed && s.dragged) Send(pressed, Hook::EndDrag, e);
+            if (GameObject* pressed = s.pressed.get()) {
+                Send(pressed, Hook::Up, e);
+                pressed = s.pressed.get();
+                if (pressed && ReceiverOf(Raycast(screenPos), kPressHooks) == pressed) Send(pressed, Hook::Click, e);
+            }
+            if (GameObject* dragged = s.dragged.get(); dragged && s.moved) Send(dragged, Hook::EndDrag, e);
             break;
         }
     }

@@ -1,9 +1,10 @@
 #pragma once
 // Pointer-event dispatch to UI elements. Each pointer event is hit-tested against the live
 // graphics of every live root canvas (later siblings and children are on top); the event goes to
-// the nearest object from the hit element upwards whose behaviours take pointer events (so a
-// button's label passes its clicks to the button). A pointer remembers what it pressed: drags and
-// the release go there even after the pointer has left it.
+// the nearest object from the hit element upwards that handles it (so a button's label passes its
+// clicks to the button, and a drag on a button inside a draggable panel moves the panel). A pointer
+// remembers what it pressed: drags and the release go there even after the pointer has left it. A
+// click is a release over the element that took the press.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -36,8 +37,14 @@ public:
 
     /// The topmost graphic that pointers can hit at a screen point, or nullptr.
     static Graphic* Raycast(Vec2 screenPos);
-    /// The object that takes pointer events for a hit graphic (it or an ancestor), or nullptr.
-    static GameObject* ReceiverOf(const Graphic* hit);
+    /// Pointer movement (canvas pixels) after which a press that a drag handler elsewhere takes
+    /// over is cancelled: no click, the pressed element gets its pointer up at once.
+    static constexpr float kDragCancelDistance = 10;
+
+    /// The object that handles the given hooks (kHook… bits) for a hit graphic: the graphic's own
+    /// object or its nearest ancestor inside the canvas with a live behaviour overriding one of
+    /// them; nullptr when none does.
+    static GameObject* ReceiverOf(const Graphic* hit, unsigned hooks = kHookPointer);
     /// Live root canvases, bottom first.
     static std::vector<Canvas*> Canvases();
     /// Every live graphic of the live root canvases in drawing order (bottom first).
@@ -45,7 +52,7 @@ public:
     /// The object a pointer pressed and still holds, or nullptr.
     static GameObject* PressedBy(int pointerId);
 
-    /// Sends one pointer hook to the live behaviours of an object.
+    /// Sends one pointer hook to the live behaviours of an object that override it.
     static void Send(GameObject* receiver, Hook hook, const PointerEventData& e);
     /// Sends a hook to an element directly (no hit test), at its centre: key shortcuts use this.
     static void SendToElement(GameObject* go, Hook hook, int pointerId);
