@@ -98,7 +98,9 @@ void KeyShortcut::Poll() {
                 stepping_ = held;
                 nextRepeat_ = Time::unscaledTime + repeatDelay;
             } else if (stepping_ && held && repeatInterval > 0) {
-                while (Time::unscaledTime + 1e-9 >= nextRepeat_) {
+                // The times are floats from scene data (0.4 is a hair above 0.4): a repeat due on a
+                // frame's very time happens in that frame.
+                while (Time::unscaledTime + 1e-5 >= nextRepeat_) {
                     Step();
                     if (!self) return;
                     nextRepeat_ += repeatInterval;

@@ -95,12 +95,14 @@ bool IsSelfOrDescendant(const GameObject* go, const GameObject* of) {
     return false;
 }
 
-// Whether an event at p reaches go, as the helpers report it.
+// Whether an event at p reaches go, as the helpers report it: the pointer lands on go, on something
+// inside it, or on the element go sits on (a label that lets pointers through to its button).
+// Anything else there covers go.
 bool Reaches(GameObject* go, Vec2 p) {
     Graphic* hit = UiSystem::Raycast(p);
     if (!hit) return false;
-    return IsSelfOrDescendant(hit->gameObject(), go) || UiSystem::ReceiverOf(hit, kPressHooks) == go ||
-           UiSystem::ReceiverOf(hit, kDragHooks) == go;
+    return IsSelfOrDescendant(hit->gameObject(), go) || IsSelfOrDescendant(go, hit->gameObject()) ||
+           UiSystem::ReceiverOf(hit, kPressHooks) == go || UiSystem::ReceiverOf(hit, kDragHooks) == go;
 }
 
 PointerEventData EventAt(int id, Vec2 screen, float scale, Vec2 delta = Vec2(0, 0)) {

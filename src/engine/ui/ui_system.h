@@ -61,7 +61,8 @@ public:
 
     // Made-up pointer events at an element (tests and the script runner). Each goes through the
     // hit test like a real pointer, so an element on top takes the event instead. They return true
-    // when the event reached `go` (it, a child of it, or it as the receiver of what was hit).
+    // when the event reached `go`: it landed on go, on a child of go, on the element go sits on
+    // (a label that lets pointers through), or on something whose events go receives.
     /// Presses and releases at the element's centre.
     static bool Click(GameObject* go);
     /// Presses at the element's centre and keeps the pointer down until Release.
