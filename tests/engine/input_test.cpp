@@ -1,12 +1,13 @@
 // Input: key edges and held state, pointers by id, the back key, key names, and the frame step
 // that applies what the backend queued.
-#include <functional>
+#include "engine/input/input.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/backend.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/reflect/codec.h"
 
 namespace {
@@ -135,10 +136,10 @@ TEST_F(InputTest, KeyNamesReadAsSceneDataAndScriptsWriteThem) {
         Key key;
     };
     const Case cases[] = {
-        {"W", Key::W},          {"w", Key::W},           {"Up", Key::Up},       {"DOWN", Key::Down},
-        {"Space", Key::Space},  {"Escape", Key::Escape}, {"Esc", Key::Escape},  {"Enter", Key::Return},
-        {"0", Key::Digit0},     {"Alpha7", Key::Digit7}, {"F12", Key::F12},     {"LeftArrow", Key::Left},
-        {"", Key::None},        {"Foo", Key::None},      {"F13", Key::None},    {"Alpha", Key::None},
+        {"W", Key::W},         {"w", Key::W},           {"Up", Key::Up},      {"DOWN", Key::Down},
+        {"Space", Key::Space}, {"Escape", Key::Escape}, {"Esc", Key::Escape}, {"Enter", Key::Return},
+        {"0", Key::Digit0},    {"Alpha7", Key::Digit7}, {"F12", Key::F12},    {"LeftArrow", Key::Left},
+        {"", Key::None},       {"Foo", Key::None},      {"F13", Key::None},   {"Alpha", Key::None},
     };
     for (const Case& c : cases) EXPECT_EQ(Input::KeyFromName(c.name), c.key) << "'" << c.name << "'";
     // Every key's own name reads back as that key.

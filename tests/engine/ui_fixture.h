@@ -1,10 +1,10 @@
 #pragma once
 // A small UI world for the UI tests: a canvas, elements placed in canvas pixels, and pointer and
 // key input queued as a backend would queue it.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"

@@ -1,9 +1,8 @@
 // Key shortcuts working UI elements, and a small UI tree read from scene data with its bindings.
-#include "ui_fixture.h"
-
 #include "engine/reflect/reflect.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_loader.h"
+#include "ui_fixture.h"
 
 namespace {
 /// What the bound calls in the scene below act on.
@@ -305,11 +304,15 @@ TEST_F(UiSceneTest, BadUiDataIsReportedWithItsPlace) {
         {"unknown key", R"({"type": "KeyShortcut", "key": "Warp"})",
          "hud.json: /objects/0/children/0/components/0/key: unknown key 'Warp'"},
         {"unknown fill method", R"({"type": "Image", "fillMethod": "Diagonal"})",
-         "hud.json: /objects/0/children/0/components/0/fillMethod: expected a value of Image.FillMethod, found 'Diagonal'"},
-        {"unknown operation", R"({"type": "Button", "onClick": [{"target": "/Canvas", "component": "Canvas", "call": "Fly"}]})",
+         "hud.json: /objects/0/children/0/components/0/fillMethod: expected a value of Image.FillMethod, found "
+         "'Diagonal'"},
+        {"unknown operation",
+         R"({"type": "Button", "onClick": [{"target": "/Canvas", "component": "Canvas", "call": "Fly"}]})",
          "hud.json: /objects/0/children/0/components/0/onClick/0/call: Canvas has no operation 'Fly'"},
-        {"wrong argument", R"({"type": "Button", "onClick": [{"target": "/Canvas/E", "component": "Button", "call": "Click", "arg": 1}]})",
-         "hud.json: /objects/0/children/0/components/0/onClick/0/arg: Button.Click takes no argument, found an integer"},
+        {"wrong argument",
+         R"({"type": "Button", "onClick": [{"target": "/Canvas/E", "component": "Button", "call": "Click", "arg": 1}]})",
+         "hud.json: /objects/0/children/0/components/0/onClick/0/arg: Button.Click takes no argument, found an "
+         "integer"},
         {"handle without a rect", R"({"type": "Slider", "handleRect": "/Canvas"})",
          "hud.json: /objects/0/children/0/components/0/handleRect: '/Canvas' has no RectTransform component"},
         {"unknown action", R"({"type": "KeyShortcut", "key": "W", "action": "Wiggle"})",
@@ -317,10 +320,12 @@ TEST_F(UiSceneTest, BadUiDataIsReportedWithItsPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        json scene = {{"objects", json::array({{{"name", "Canvas"},
-                                                {"components", json::array({{{"type", "Canvas"}}})},
-                                                {"children", json::array({{{"name", "E"},
-                                                                           {"components", json::array({json::parse(c.component)})}}})}}})}};
+        json scene = {
+            {"objects",
+             json::array({{{"name", "Canvas"},
+                           {"components", json::array({{{"type", "Canvas"}}})},
+                           {"children", json::array({{{"name", "E"},
+                                                      {"components", json::array({json::parse(c.component)})}}})}}})}};
         EXPECT_FALSE(Load(scene));
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0], c.message);

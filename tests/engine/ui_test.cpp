@@ -34,8 +34,8 @@ TEST_F(UiTest, ElementsArePlacedByAnchorsPivotAndSizeAtEveryScreenSize) {
     const Screen screens[] = {
         {{1920, 1080}, 1, 1, 0},
         {{1280, 720}, 1, 2.0f / 3, 0},
-        {{2560, 1080}, 1, 1, 1},           // wider screen, scaled by height: the canvas gets wider
-        {{2560, 1080}, 0, 4.0f / 3, 2},    // scaled by width: the canvas gets lower
+        {{2560, 1080}, 1, 1, 1},         // wider screen, scaled by height: the canvas gets wider
+        {{2560, 1080}, 0, 4.0f / 3, 2},  // scaled by width: the canvas gets lower
     };
     struct Want {
         const char* path;
@@ -61,7 +61,8 @@ TEST_F(UiTest, ElementsArePlacedByAnchorsPivotAndSizeAtEveryScreenSize) {
             GameObject* go = GameObject::Find(w.path);
             ASSERT_NE(go, nullptr) << w.path;
             ExpectRect(RectTransform::ScreenRectOf(go), Scaled(w.canvas[s.layout], s.scale), what);
-            if (auto* rt = go->GetComponent<RectTransform>()) ExpectRect(rt->canvasRect(), w.canvas[s.layout], what + " (canvas)");
+            if (auto* rt = go->GetComponent<RectTransform>())
+                ExpectRect(rt->canvasRect(), w.canvas[s.layout], what + " (canvas)");
         }
     }
     EXPECT_EQ(RectTransform::ScreenRectOf(bare).size(), RectTransform::ScreenRectOf(panel).size());
@@ -205,9 +206,9 @@ TEST_F(UiTest, DragsCarryTheMovementSinceThePreviousEventInCanvasPixels) {
 
     Down(start);
     Frame();
-    Move(start + Vec2(20, 0));   // 30 canvas pixels
+    Move(start + Vec2(20, 0));  // 30 canvas pixels
     Frame();
-    Move(start + Vec2(20, 0));   // no movement: no event
+    Move(start + Vec2(20, 0));  // no movement: no event
     Move(start + Vec2(30, -10));
     Move(start + Vec2(330, -10));  // far outside the pad: still its drag
     Frame();

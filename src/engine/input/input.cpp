@@ -5,11 +5,11 @@
 #include <cctype>
 #include <utility>
 
-
 namespace {
 constexpr int kKeyCount = static_cast<int>(Key::Count);
 
 // Indexed by Key; order follows the enumeration.
+// clang-format off
 constexpr std::array<const char*, kKeyCount> kKeyNames = {
     "None",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
@@ -22,6 +22,7 @@ constexpr std::array<const char*, kKeyCount> kKeyNames = {
     "Backslash", "Backquote",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
 };
+// clang-format on
 static_assert(kKeyNames[kKeyCount - 1][0] == 'F' && kKeyNames[kKeyCount - 1][2] == '2', "key names out of step");
 
 struct KeyState {
@@ -157,9 +158,9 @@ Key Input::KeyFromName(const std::string& name) {
     for (int i = 1; i < kKeyCount; ++i)
         if (n == Lower(kKeyNames[static_cast<size_t>(i)])) return static_cast<Key>(i);
     static const std::pair<const char*, Key> kAliases[] = {
-        {"enter", Key::Return},      {"esc", Key::Escape},         {"back", Key::Escape},
-        {"uparrow", Key::Up},        {"downarrow", Key::Down},     {"leftarrow", Key::Left},
-        {"rightarrow", Key::Right},  {"shift", Key::LeftShift},    {"ctrl", Key::LeftControl},
+        {"enter", Key::Return},        {"esc", Key::Escape},      {"back", Key::Escape},
+        {"uparrow", Key::Up},          {"downarrow", Key::Down},  {"leftarrow", Key::Left},
+        {"rightarrow", Key::Right},    {"shift", Key::LeftShift}, {"ctrl", Key::LeftControl},
         {"control", Key::LeftControl}, {"alt", Key::LeftAlt},
     };
     for (auto& [alias, key] : kAliases)

@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/reflect/codec.h"
 
+// clang-format off
 /// A keyboard key. Scene data and scripts name keys by KeyName ("W", "Up", "Space", "F1", "0").
 enum class Key : int {
     None = 0,
@@ -21,18 +22,19 @@ enum class Key : int {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Count
 };
+// clang-format on
 
 /// What a pointer did: pressed, moved (pressed or hovering), released.
 enum class PointerPhase { Down, Move, Up };
 
 /// A pointer (mouse button or finger) that is down, or was released this frame.
 struct Pointer {
-    int id = 0;                    ///< 0 is the mouse; touches use their own ids
-    Vec2 position{0, 0};           ///< screen pixels, origin bottom-left
-    Vec2 delta{0, 0};              ///< movement this frame, screen pixels
-    bool pressed = true;           ///< false once released (it leaves the list next frame)
-    bool pressedThisFrame = false; ///< went down this frame
-    bool releasedThisFrame = false;///< went up this frame
+    int id = 0;                      ///< 0 is the mouse; touches use their own ids
+    Vec2 position{0, 0};             ///< screen pixels, origin bottom-left
+    Vec2 delta{0, 0};                ///< movement this frame, screen pixels
+    bool pressed = true;             ///< false once released (it leaves the list next frame)
+    bool pressedThisFrame = false;   ///< went down this frame
+    bool releasedThisFrame = false;  ///< went up this frame
 };
 
 /// One raw pointer event of this frame, in the order it arrived.

@@ -10,8 +10,8 @@
 /// Runs its click calls when clicked while interactable.
 class Button : public Behaviour {
 public:
-    bool interactable = true;           ///< false ignores clicks
-    std::vector<rr::Binding> onClick;   ///< calls from scene data, run first on each click
+    bool interactable = true;          ///< false ignores clicks
+    std::vector<rr::Binding> onClick;  ///< calls from scene data, run first on each click
 
     /// Adds a code listener run after the bindings on each click.
     void AddListener(std::function<void()> fn) { listeners_.Add(std::move(fn)); }

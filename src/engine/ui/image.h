@@ -14,13 +14,13 @@ public:
     /// Which way a filled image fills.
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-    std::shared_ptr<Sprite> sprite;              ///< nullptr draws a plain rectangle in the colour
+    std::shared_ptr<Sprite> sprite;  ///< nullptr draws a plain rectangle in the colour
     // Not called `type`: that word names the component's class in scene data and Component::type().
-    ImageType imageType = ImageType::Simple;     ///< whole, nine-sliced or filled
+    ImageType imageType = ImageType::Simple;  ///< whole, nine-sliced or filled
     FillMethod fillMethod = FillMethod::Radial360;
-    int fillOrigin = 0;                          ///< start edge: 0 left/bottom (radial: bottom), 1 right/top …
-    bool fillClockwise = true;                   ///< radial fills run clockwise
-    bool preserveAspect = false;                 ///< keep the sprite's proportions inside the rectangle
+    int fillOrigin = 0;           ///< start edge: 0 left/bottom (radial: bottom), 1 right/top …
+    bool fillClockwise = true;    ///< radial fills run clockwise
+    bool preserveAspect = false;  ///< keep the sprite's proportions inside the rectangle
 
     /// Part of the image shown when type is Filled, 0–1.
     float fillAmount() const { return fillAmount_; }

@@ -21,10 +21,10 @@ public:
 
     Key key = Key::None;
     Action action = Action::Auto;
-    Ref<GameObject> target;        ///< the element worked; empty: this object
-    float delta = 0.1f;            ///< step size, a fraction of the slider's range (negative steps down)
-    float repeatDelay = 0.4f;      ///< real seconds held before a step repeats
-    float repeatInterval = 0.1f;   ///< real seconds between repeated steps
+    Ref<GameObject> target;       ///< the element worked; empty: this object
+    float delta = 0.1f;           ///< step size, a fraction of the slider's range (negative steps down)
+    float repeatDelay = 0.4f;     ///< real seconds held before a step repeats
+    float repeatInterval = 0.1f;  ///< real seconds between repeated steps
 
     /// The element the key works (target, else this object).
     GameObject* element() const;

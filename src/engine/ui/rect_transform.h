@@ -23,11 +23,11 @@ struct Rect {
 /// The rectangle a UI element occupies, relative to its parent element or the canvas.
 class RectTransform : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};        ///< lower-left anchor, as a fraction of the parent rect
-    Vec2 anchorMax{0.5f, 0.5f};        ///< upper-right anchor, as a fraction of the parent rect
-    Vec2 pivot{0.5f, 0.5f};            ///< point of the element placed at the anchors, fraction of its size
-    Vec2 anchoredPosition{0, 0};       ///< pivot offset from the anchor point, canvas pixels
-    Vec2 sizeDelta{100, 100};          ///< size beyond the anchors' span, canvas pixels
+    Vec2 anchorMin{0.5f, 0.5f};   ///< lower-left anchor, as a fraction of the parent rect
+    Vec2 anchorMax{0.5f, 0.5f};   ///< upper-right anchor, as a fraction of the parent rect
+    Vec2 pivot{0.5f, 0.5f};       ///< point of the element placed at the anchors, fraction of its size
+    Vec2 anchoredPosition{0, 0};  ///< pivot offset from the anchor point, canvas pixels
+    Vec2 sizeDelta{100, 100};     ///< size beyond the anchors' span, canvas pixels
 
     /// The element's rectangle on the screen (pixels, origin bottom-left), scale included.
     Rect rect() const;

@@ -67,8 +67,10 @@ Vec2 Slider::ScreenPointOf(float v) const {
     float t = maxValue == minValue ? 0 : rr::Clamp01((Constrain(v) - minValue) / (maxValue - minValue));
     if (reversed()) t = 1 - t;
     Vec2 p = area.center();
-    if (horizontal()) p.x = area.min.x + t * area.width();
-    else p.y = area.min.y + t * area.height();
+    if (horizontal())
+        p.x = area.min.x + t * area.width();
+    else
+        p.y = area.min.y + t * area.height();
     return p;
 }
 

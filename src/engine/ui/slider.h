@@ -15,10 +15,10 @@ public:
     /// Which way the value grows.
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-    float minValue = 0;                       ///< value at the start of the bar
-    float maxValue = 1;                       ///< value at the end of the bar
-    bool wholeNumbers = false;                ///< round the value to integers
-    bool interactable = true;                 ///< false ignores pointers and key steps
+    float minValue = 0;         ///< value at the start of the bar
+    float maxValue = 1;         ///< value at the end of the bar
+    bool wholeNumbers = false;  ///< round the value to integers
+    bool interactable = true;   ///< false ignores pointers and key steps
     Direction direction = Direction::LeftToRight;
     Ref<RectTransform> fillRect;              ///< stretched from the start to the value (or a filled Image on it)
     Ref<RectTransform> handleRect;            ///< placed at the value

@@ -80,11 +80,16 @@ bool Handles(const GameObject* go, unsigned hooks) {
 
 unsigned BitOf(UiSystem::Hook hook) {
     switch (hook) {
-        case UiSystem::Hook::Down: return kHookPointerDown;
-        case UiSystem::Hook::Up: return kHookPointerUp;
-        case UiSystem::Hook::Click: return kHookPointerClick;
-        case UiSystem::Hook::Drag: return kHookDrag;
-        case UiSystem::Hook::EndDrag: return kHookEndDrag;
+        case UiSystem::Hook::Down:
+            return kHookPointerDown;
+        case UiSystem::Hook::Up:
+            return kHookPointerUp;
+        case UiSystem::Hook::Click:
+            return kHookPointerClick;
+        case UiSystem::Hook::Drag:
+            return kHookDrag;
+        case UiSystem::Hook::EndDrag:
+            return kHookEndDrag;
     }
     return 0;
 }
@@ -187,11 +192,21 @@ void UiSystem::Send(GameObject* receiver, Hook hook, const PointerEventData& e) 
         Behaviour* b = r.get();
         if (!b || b->destroyed() || !b->isActiveAndEnabled()) continue;
         switch (hook) {
-            case Hook::Down: b->OnPointerDown(e); break;
-            case Hook::Up: b->OnPointerUp(e); break;
-            case Hook::Click: b->OnPointerClick(e); break;
-            case Hook::Drag: b->OnDrag(e); break;
-            case Hook::EndDrag: b->OnEndDrag(e); break;
+            case Hook::Down:
+                b->OnPointerDown(e);
+                break;
+            case Hook::Up:
+                b->OnPointerUp(e);
+                break;
+            case Hook::Click:
+                b->OnPointerClick(e);
+                break;
+            case Hook::Drag:
+                b->OnDrag(e);
+                break;
+            case Hook::EndDrag:
+                b->OnEndDrag(e);
+                break;
         }
     }
 }
