@@ -19,12 +19,12 @@ public:
         Step,   ///< moves a Slider by `delta` of its range on key down, repeating while held
     };
 
-    Key key = Key::None;
-    Action action = Action::Auto;
-    Ref<GameObject> target;       ///< the element worked; empty: this object
-    float delta = 0.1f;           ///< step size, a fraction of the slider's range (negative steps down)
-    float repeatDelay = 0.4f;     ///< real seconds held before a step repeats
-    float repeatInterval = 0.1f;  ///< real seconds between repeated steps
+    Key key = Key::None;           ///< the key, named in scene data ("W", "Up", "Space")
+    Action action = Action::Auto;  ///< what the key does; Auto picks it from the element
+    Ref<GameObject> target;        ///< the element worked; empty: this object
+    float delta = 0.1f;            ///< step size, a fraction of the slider's range (negative steps down)
+    float repeatDelay = 0.4f;      ///< real seconds held before a step repeats
+    float repeatInterval = 0.1f;   ///< real seconds between repeated steps
 
     /// The element the key works (target, else this object).
     GameObject* element() const;

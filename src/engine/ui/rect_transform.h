@@ -8,11 +8,13 @@ class Canvas;
 
 /// An axis-aligned rectangle (screen or canvas pixels, origin bottom-left).
 struct Rect {
-    Vec2 min{0, 0};
-    Vec2 max{0, 0};
+    Vec2 min{0, 0};  ///< lower-left corner
+    Vec2 max{0, 0};  ///< upper-right corner
     /// Width and height.
     Vec2 size() const { return max - min; }
+    /// Width.
     float width() const { return max.x - min.x; }
+    /// Height.
     float height() const { return max.y - min.y; }
     /// Centre point.
     Vec2 center() const { return (min + max) * 0.5f; }
