@@ -86,14 +86,15 @@ void Codec<Binding>::Read(const json& j, Binding& b, LoadContext& ctx) {
                 b.arg = Ref<GameObject>();
                 if (a.is_string()) {
                     // Resolved with the target below; the Arg holds the object.
-                    std::string ptr = ctx.Pointer();
+                    std::string ptr = ctx.Where();
                     std::string path = a.get<std::string>();
                     LoadContext* c = &ctx;
                     GameObject* self = ctx.self;
+        GameObject* scope = ctx.scope;
                     Binding* bp = &b;
-                    ctx.deferred.push_back([c, ptr, path, self, bp] {
+                    ctx.deferred.push_back([c, ptr, path, self, scope, bp] {
                         std::string err;
-                        GameObject* g = c->resolve ? c->resolve(path, self, err) : nullptr;
+                        GameObject* g = c->resolve ? c->resolve(path, self, scope, err) : nullptr;
                         if (!g) return c->ErrorAt(ptr, err.empty() ? "path '" + path + "' names nothing" : err);
                         bp->arg = Ref<GameObject>(g);
                     });
@@ -105,7 +106,7 @@ void Codec<Binding>::Read(const json& j, Binding& b, LoadContext& ctx) {
     LoadContext::Scope s(ctx, "target");
     Codec<Ref<GameObject>>::Read(j["target"], b.target, ctx);
     // Check the component is on the target once it is resolved.
-    std::string ptr = ctx.Pointer();
+    std::string ptr = ctx.Where();
     LoadContext* c = &ctx;
     Binding* bp = &b;
     ctx.deferred.push_back([c, ptr, bp] {

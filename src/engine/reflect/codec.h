@@ -211,13 +211,14 @@ struct Codec<Ref<T>> {
         }
         if (!j.is_string()) return ctx.Error("expected an object path, found " + JsonKind(j));
         std::string path = j.get<std::string>();
-        std::string ptr = ctx.Pointer();
+        std::string ptr = ctx.Where();
         GameObject* self = ctx.self;
+        GameObject* scope = ctx.scope;
         LoadContext* c = &ctx;
         Ref<T>* field = &v;
-        ctx.deferred.push_back([c, field, path, ptr, self] {
+        ctx.deferred.push_back([c, field, path, ptr, self, scope] {
             std::string err;
-            GameObject* g = c->resolve ? c->resolve(path, self, err) : nullptr;
+            GameObject* g = c->resolve ? c->resolve(path, self, scope, err) : nullptr;
             if (!g) return c->ErrorAt(ptr, err.empty() ? "path '" + path + "' names nothing" : err);
             if constexpr (std::is_same_v<T, GameObject>) {
                 *field = g;

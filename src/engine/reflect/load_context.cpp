@@ -22,10 +22,10 @@ std::string LoadContext::Pointer() const {
     return s;
 }
 
-void LoadContext::Error(const std::string& message) { ErrorAt(Pointer(), message); }
+void LoadContext::Error(const std::string& message) { ErrorAt(Where(), message); }
 
-void LoadContext::ErrorAt(const std::string& ptr, const std::string& message) {
-    errors.push_back(file + ": " + ptr + ": " + message);
+void LoadContext::ErrorAt(const std::string& where, const std::string& message) {
+    errors.push_back(where + ": " + message);
 }
 
 void LoadContext::RunDeferred() {

@@ -18,18 +18,21 @@ struct LoadContext {
     std::string file;                        ///< file being read, for messages
     std::vector<std::string> pointer;        ///< JSON pointer segments of the value being read
     GameObject* self = nullptr;              ///< object whose component is being filled
+    GameObject* scope = nullptr;             ///< root that "/" means (a prefab instance), null: the scene
     /// Turns a path into exactly one object, or fills `error`.
-    std::function<GameObject*(const std::string& path, GameObject* self, std::string& error)> resolve;
+    std::function<GameObject*(const std::string& path, GameObject* self, GameObject* scope, std::string& error)> resolve;
     /// Work to run once every object of the tree exists (reference resolution).
     std::vector<std::function<void()>> deferred;
     std::vector<std::string> errors;         ///< every problem found, already formatted
 
     /// The JSON pointer of the value being read ("/objects/0/components/1/speed").
     std::string Pointer() const;
+    /// "file: pointer" of the value being read, for messages recorded later.
+    std::string Where() const { return file + ": " + Pointer(); }
     /// Records "file: pointer: message".
     void Error(const std::string& message);
-    /// Records an error at a pointer captured earlier.
-    void ErrorAt(const std::string& ptr, const std::string& message);
+    /// Records an error at a place captured earlier with Where().
+    void ErrorAt(const std::string& where, const std::string& message);
     /// Runs the deferred work (in the order it was queued).
     void RunDeferred();
 

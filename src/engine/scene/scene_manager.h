@@ -15,10 +15,8 @@ public:
     /// Awaiting an operation in a routine resumes next frame.
     auto operator co_await() const { return NextFrame(); }
 
-private:
-    friend class SceneManager;
-    int stage = 0;
-    std::string scene;
+    int stage = 0;      ///< loading stage (read, parse, replace); for the scene manager
+    std::string scene;  ///< the scene being loaded
 };
 
 /// Scene loading.
