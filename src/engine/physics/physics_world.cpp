@@ -258,7 +258,10 @@ void PhysicsWorld::Step() {
 
 void PhysicsWorld::CollectTargets(Collider* c, std::vector<Handle>& out) const {
     GameObject* own = c->gameObject();
+    // An object being deactivated hears nothing more, even from behaviours whose OnDisable has
+    // not run yet in this pass; a collider switched off alone still tells its object's behaviours.
     auto add = [&out](GameObject* go) {
+        if (go->destroyed() || !go->activeInHierarchy()) return;
         for (auto& comp : go->components()) {
             auto* b = dynamic_cast<Behaviour*>(comp.get());
             if (b && (b->hookMask() & kHookTrigger) && b->isActiveAndEnabled() && !b->destroyed()) out.push_back(b->handle());
