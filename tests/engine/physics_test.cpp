@@ -27,13 +27,14 @@ std::vector<std::string> g_events;
 class TriggerProbe : public Behaviour {
 public:
     std::function<void(const std::string& kind, Collider* other)> react;
+    std::string label;  ///< written instead of the object's name when set
     void OnTriggerEnter(Collider* o) override { Record("enter", o); }
     void OnTriggerStay(Collider* o) override { Record("stay", o); }
     void OnTriggerExit(Collider* o) override { Record("exit", o); }
 
 private:
     void Record(const char* kind, Collider* o) {
-        g_events.push_back(gameObject()->name + "." + kind + ":" + o->gameObject()->name);
+        g_events.push_back((label.empty() ? gameObject()->name : label) + "." + kind + ":" + o->gameObject()->name);
         if (react) react(kind, o);
     }
 };
@@ -365,6 +366,31 @@ TEST_F(PhysicsTest, HookDeactivatingItsOwnBodyEndsItsOverlaps) {
     EXPECT_EQ(Step(), Events{});
 }
 
+TEST_F(PhysicsTest, OverlapEndedInsideAnEnterReachesNoOneLater) {
+    // The train's first listener takes the coin away inside its enter. The coin's listener after
+    // its collider is switched off with its object and hears no exit; nobody on the train hears
+    // an enter after the exit.
+    GameObject* coin = Make("Coin", Vec3(0));
+    Sphere(coin, 0.5f, true);
+    coin->AddComponent<TriggerProbe>()->label = "CoinTail";
+    GameObject* train = Make("Train", Vec3(0.2f, 0, 0));
+    train->AddComponent<Rigidbody>();
+    Sphere(train, 0.5f, false);
+    train->AddComponent<TriggerProbe>()->label = "Train2";
+    train->GetComponent<TriggerProbe>()->react = [](const std::string& kind, Collider* other) {
+        if (kind == "enter") other->gameObject()->SetActive(false);
+    };
+    world.Frame(Time::fixedDeltaTime);
+    Events got = g_events;
+    auto at = [&](const std::string& e) { return std::find(got.begin(), got.end(), e) - got.begin(); };
+    ASSERT_LT(at("Train.enter:Coin"), at("Train.exit:Coin"));
+    EXPECT_LT(at("Train.exit:Coin"), static_cast<long>(got.size()));
+    EXPECT_EQ(at("CoinTail.exit:Train"), static_cast<long>(got.size()));
+    EXPECT_EQ(at("Coin.exit:Train"), static_cast<long>(got.size()));
+    auto exitAt = at("Train.exit:Coin");
+    for (long i = exitAt; i < static_cast<long>(got.size()); ++i) EXPECT_EQ(got[i].find(".enter"), std::string::npos) << got[i];
+}
+
 // ---------------------------------------------------------------- line casts
 
 TEST_F(PhysicsTest, LinecastFindsNearestInMask) {
@@ -429,11 +455,14 @@ TEST_F(PhysicsTest, LinecastFindsNearestInMask) {
 
 TEST_F(PhysicsTest, TurnedAndScaledBoxesUseTheirOwnAxes) {
     // A long box turned 45° about y, built once from its size and once from its object's scale.
+    // The train is a small ball or an upright cube.
     struct Case {
         const char* name;
         Vec3 size, scale;
+        bool cube;
     };
-    for (const Case& c : {Case{"size", Vec3(4, 1, 1), Vec3(1)}, Case{"scale", Vec3(2, 1, 1), Vec3(2, 1, 1)}}) {
+    for (const Case& c : {Case{"size", Vec3(4, 1, 1), Vec3(1), false}, Case{"scale", Vec3(2, 1, 1), Vec3(2, 1, 1), false},
+                          Case{"cube", Vec3(4, 1, 1), Vec3(1), true}}) {
         SCOPED_TRACE(c.name);
         GameObject* pivot = Make("Pivot", Vec3(10, 0, 0), nullptr, false);
         pivot->transform()->SetEulerAngles(Vec3(0, 45, 0));
@@ -442,7 +471,11 @@ TEST_F(PhysicsTest, TurnedAndScaledBoxesUseTheirOwnAxes) {
         Box(gate, c.size, true);
         GameObject* train = Make("Train", Vec3(-10, 0, 0));
         train->AddComponent<Rigidbody>();
-        Sphere(train, 0.2f, false);
+        if (c.cube) {
+            Box(train, Vec3(0.4f), false);
+        } else {
+            Sphere(train, 0.2f, false);
+        }
         Transform* t = pivot->transform();
         // Along the long axis: inside. Beside it, within the turned box's world bounds: outside.
         train->transform()->SetPosition(t->TransformPoint(Vec3(1.6f, 0, 0)));
