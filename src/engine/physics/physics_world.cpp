@@ -39,8 +39,11 @@ void PhysicsWorld::Reset() {
     pairs_.clear();
     nextPairs_.clear();
     events_.clear();
+    listeners_.clear();
+    listenerIndex_.clear();
     cursor_ = 0;
     delivering_ = false;
+    depth_ = 0;
     serial_ = 0;
     step_ = 0;
 }
@@ -80,13 +83,13 @@ void PhysicsWorld::OnColliderDisabled(Collider* c) {
     if (delivering_)
         for (size_t i = cursor_ + 1; i < events_.size(); ++i) {
             Event& e = events_[i];
-            if (e.kind == Kind::Exit && (e.a.handle() == h || e.b.handle() == h)) {
-                ended.push_back(Pair{e.lo, e.hi, e.a, e.b, e.sides});
+            if (e.kind == Kind::Exit && (e.pair.a.handle() == h || e.pair.b.handle() == h)) {
+                ended.push_back(e.pair);
                 e.kind = Kind::Done;
             }
         }
     std::sort(ended.begin(), ended.end(), [](const Pair& x, const Pair& y) { return KeyLess(x.lo, x.hi, y.lo, y.hi); });
-    for (const Pair& p : ended) Deliver(Kind::Exit, p.lo, p.hi, p.a, p.b, p.sides);
+    for (const Pair& p : ended) Deliver(Kind::Exit, p);
 }
 
 void PhysicsWorld::Forget(Collider* c) {
@@ -167,9 +170,12 @@ void PhysicsWorld::CollectFromBody(GameObject* go, Rigidbody* body, bool isRoot,
 
 // ---------------------------------------------------------------- step
 
-void PhysicsWorld::AddOverlap(Collider* x, Collider* y) {
-    if (x->serial_ > y->serial_) std::swap(x, y);
-    found_.push_back(Contact{x->serial_, y->serial_, x, y});
+void PhysicsWorld::AddOverlap(Collider* x, Handle bodyX, Collider* y, Handle bodyY) {
+    if (x->serial_ > y->serial_) {
+        std::swap(x, y);
+        std::swap(bodyX, bodyY);
+    }
+    found_.push_back(Contact{x->serial_, y->serial_, x, y, bodyX, bodyY});
 }
 
 PhysicsWorld::Pair* PhysicsWorld::FindPair(uint64_t lo, uint64_t hi) {
@@ -199,18 +205,20 @@ void PhysicsWorld::Step() {
     found_.clear();
     for (size_t i = 0; i < bodyColliders_.size(); ++i) {
         const BodyCollider& bc = bodyColliders_[i];
+        Handle body = bc.body->gameObject()->handle();
         scratch_.clear();
         grid_.Query(bc.box, scratch_);
         for (int slot : scratch_) {
             const StaticGrid::Entry& e = grid_.entry(slot);
             if ((bc.collider->isTrigger || e.collider->isTrigger) && rr::Overlap(bc.shape, e.shape))
-                AddOverlap(bc.collider, e.collider);
+                AddOverlap(bc.collider, body, e.collider, Handle{});
         }
         // Moving bodies are few; each pair of them is checked directly.
         for (size_t j = i + 1; j < bodyColliders_.size(); ++j) {
             const BodyCollider& other = bodyColliders_[j];
             if (other.body == bc.body || !(bc.collider->isTrigger || other.collider->isTrigger)) continue;
-            if (bc.box.Overlaps(other.box) && rr::Overlap(bc.shape, other.shape)) AddOverlap(bc.collider, other.collider);
+            if (bc.box.Overlaps(other.box) && rr::Overlap(bc.shape, other.shape))
+                AddOverlap(bc.collider, body, other.collider, other.body->gameObject()->handle());
         }
     }
     std::sort(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) { return KeyLess(x.lo, x.hi, y.lo, y.hi); });
@@ -225,19 +233,23 @@ void PhysicsWorld::Step() {
                        (i < pairs_.size() && KeyLess(pairs_[i].lo, pairs_[i].hi, found_[j].lo, found_[j].hi));
         bool same = i < pairs_.size() && j < found_.size() && pairs_[i].lo == found_[j].lo && pairs_[i].hi == found_[j].hi;
         if (same) {
-            const Pair& p = pairs_[i];
-            nextPairs_.push_back(Pair{p.lo, p.hi, p.a, p.b, p.sides});
-            events_.push_back(Event{p.sides == 3 ? Kind::Stay : Kind::Enter, p.lo, p.hi, p.a, p.b, p.sides});
+            // Bodies are taken afresh: a collider may have moved to another body.
+            Pair p = pairs_[i];
+            p.bodyA = found_[j].bodyA;
+            p.bodyB = found_[j].bodyB;
+            nextPairs_.push_back(p);
+            events_.push_back(Event{p.sides == 3 ? Kind::Stay : Kind::Enter, p});
             ++i;
             ++j;
         } else if (takeOld) {
             const Pair& p = pairs_[i];
-            if (p.sides) events_.push_back(Event{Kind::Exit, p.lo, p.hi, p.a, p.b, p.sides});
+            if (p.sides) events_.push_back(Event{Kind::Exit, p});
             ++i;
         } else {
             const Contact& f = found_[j];
-            nextPairs_.push_back(Pair{f.lo, f.hi, Ref<Collider>(f.a), Ref<Collider>(f.b), 0});
-            events_.push_back(Event{Kind::Enter, f.lo, f.hi, Ref<Collider>(f.a), Ref<Collider>(f.b), 0});
+            Pair p{f.lo, f.hi, Ref<Collider>(f.a), Ref<Collider>(f.b), f.bodyA, f.bodyB, 0};
+            nextPairs_.push_back(p);
+            events_.push_back(Event{Kind::Enter, p});
             ++j;
         }
     }
@@ -245,65 +257,90 @@ void PhysicsWorld::Step() {
 
     // Hooks may disable, deactivate or destroy colliders while this runs; each event re-checks
     // that its overlap still stands.
+    listeners_.clear();
+    listenerIndex_.clear();
     delivering_ = true;
     for (cursor_ = 0; cursor_ < events_.size(); ++cursor_) {
         Event e = events_[cursor_];
         if (e.kind == Kind::Done) continue;
-        Deliver(e.kind, e.lo, e.hi, e.a, e.b, e.sides);
+        Deliver(e.kind, e.pair);
     }
     delivering_ = false;
     events_.clear();
     cursor_ = 0;
 }
 
-void PhysicsWorld::CollectTargets(Collider* c, std::vector<Handle>& out) const {
-    GameObject* own = c->gameObject();
-    // An object being deactivated hears nothing more, even from behaviours whose OnDisable has
-    // not run yet in this pass; a collider switched off alone still tells its object's behaviours.
-    auto add = [&out](GameObject* go) {
-        if (go->destroyed() || !go->activeInHierarchy()) return;
-        for (auto& comp : go->components()) {
-            auto* b = dynamic_cast<Behaviour*>(comp.get());
-            if (b && (b->hookMask() & kHookTrigger) && b->isActiveAndEnabled() && !b->destroyed()) out.push_back(b->handle());
-        }
-    };
-    add(own);
-    if (Rigidbody* rb = c->attachedRigidbody())
-        if (rb->gameObject() != own) add(rb->gameObject());
+PhysicsWorld::Span PhysicsWorld::ListenersOf(GameObject* go) {
+    Handle h = go->handle();
+    uint64_t key = (static_cast<uint64_t>(h.generation) << 32) | h.index;
+    auto it = listenerIndex_.find(key);
+    if (it != listenerIndex_.end()) return it->second;
+    Span span;
+    span.begin = static_cast<uint32_t>(listeners_.size());
+    const auto& comps = go->components();
+    for (size_t i = 1; i < comps.size(); ++i) {  // [0] is the transform
+        auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+        if (b && (b->hookMask() & kHookTrigger) && !b->destroyed()) listeners_.push_back(b->handle());
+    }
+    span.count = static_cast<uint32_t>(listeners_.size()) - span.begin;
+    listenerIndex_.emplace(key, span);
+    return span;
 }
 
-void PhysicsWorld::Deliver(Kind kind, uint64_t lo, uint64_t hi, const Ref<Collider>& a, const Ref<Collider>& b,
-                           uint8_t sides) {
-    Collider* ca = a.get();
-    Collider* cb = b.get();
+int PhysicsWorld::SidesListeners(Collider* c, Handle body, Span out[2]) {
+    GameObject* own = c->gameObject();
+    int n = 0;
+    out[n++] = ListenersOf(own);
+    auto* bodyObject = static_cast<GameObject*>(Object::Resolve(body));
+    if (bodyObject && bodyObject != own) out[n++] = ListenersOf(bodyObject);
+    return n;
+}
+
+void PhysicsWorld::Deliver(Kind kind, const Pair& p) {
+    Collider* ca = p.a.get();
+    Collider* cb = p.b.get();
     if (!ca || !cb) return;
-    std::vector<Handle> toA, toB;
-    CollectTargets(ca, toA);
-    CollectTargets(cb, toB);
+    if (depth_ == 0 && !delivering_) {
+        // A batch of exits outside a step gathers its own listeners.
+        listeners_.clear();
+        listenerIndex_.clear();
+    }
+    ++depth_;
+    Span toA[2], toB[2];
+    int nA = SidesListeners(ca, p.bodyA, toA);
+    int nB = SidesListeners(cb, p.bodyB, toB);
     // Enter and stay go out only while the overlap still stands: a hook may end it (deactivate,
     // destroy), and then the exit has already been sent.
     auto stillPaired = [&](uint8_t side) {
-        if (kind == Kind::Exit) return (sides & side) != 0;
-        Pair* p = FindPair(lo, hi);
-        if (!p) return false;
-        if (kind == Kind::Enter) p->sides |= side;
+        if (kind == Kind::Exit) return (p.sides & side) != 0;
+        Pair* now = FindPair(p.lo, p.hi);
+        if (!now) return false;
+        if (kind == Kind::Enter) now->sides |= side;
         return true;
     };
-    auto send = [&](const std::vector<Handle>& targets, const Ref<Collider>& otherRef, uint8_t side) {
+    auto send = [&](const Span* spans, int n, const Ref<Collider>& otherRef, uint8_t side) {
         if (!stillPaired(side)) return;
-        for (Handle h : targets) {
-            if (kind != Kind::Exit && !FindPair(lo, hi)) return;
-            Collider* other = otherRef.get();
-            if (!other) return;
-            auto* beh = static_cast<Behaviour*>(Object::Resolve(h));
-            if (!beh || !beh->isActiveAndEnabled() || beh->destroyed()) continue;
-            if (kind == Kind::Enter) beh->OnTriggerEnter(other);
-            else if (kind == Kind::Stay) beh->OnTriggerStay(other);
-            else beh->OnTriggerExit(other);
-        }
+        for (int s = 0; s < n; ++s)
+            for (uint32_t i = spans[s].begin; i < spans[s].begin + spans[s].count; ++i) {
+                if (kind != Kind::Exit && !FindPair(p.lo, p.hi)) return;
+                Collider* other = otherRef.get();
+                if (!other) return;
+                // listeners_ may grow during a hook; it is read by index.
+                auto* beh = static_cast<Behaviour*>(Object::Resolve(listeners_[i]));
+                // An object being deactivated hears nothing more, even from behaviours whose
+                // OnDisable has not run yet in this pass; a collider switched off alone still
+                // tells its object's behaviours.
+                if (!beh || !beh->isActiveAndEnabled() || beh->destroyed()) continue;
+                GameObject* go = beh->gameObject();
+                if (go->destroyed() || !go->activeInHierarchy()) continue;
+                if (kind == Kind::Enter) beh->OnTriggerEnter(other);
+                else if (kind == Kind::Stay) beh->OnTriggerStay(other);
+                else beh->OnTriggerExit(other);
+            }
     };
-    send(toA, b, 1);
-    send(toB, a, 2);
+    send(toA, nA, p.b, 1);
+    send(toB, nB, p.a, 2);
+    --depth_;
 }
 
 // ---------------------------------------------------------------- casts

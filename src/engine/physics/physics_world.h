@@ -2,6 +2,7 @@
 // The physics state behind the Physics facade: registered bodies, the static broadphase, the
 // overlaps of the last step and the trigger events being delivered.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -52,23 +53,28 @@ private:
         Shape shape;
         Aabb box;
     };
+    // A body side names its body's object, which hears the calls too; a static side names none.
     struct Contact {
         uint64_t lo, hi;  // collider serials, lo < hi
         Collider* a;      // the one with serial lo
         Collider* b;
+        Handle bodyA, bodyB;
     };
     // `sides` has bit 1 once the lo side was told of the overlap, bit 2 for the hi side, so an
     // overlap ended by a hook in mid-delivery sends its exit only to the sides that heard the enter.
     struct Pair {
         uint64_t lo, hi;
         Ref<Collider> a, b;
+        Handle bodyA, bodyB;
         uint8_t sides;
     };
     struct Event {
         Kind kind;
-        uint64_t lo, hi;
-        Ref<Collider> a, b;
-        uint8_t sides;
+        Pair pair;
+    };
+    // Trigger listeners of one object: a run of listeners_.
+    struct Span {
+        uint32_t begin = 0, count = 0;
     };
 
     void FlushPending();
@@ -77,10 +83,11 @@ private:
     void RemoveStatic(Collider* c);
     void GatherBodies(std::vector<BodyCollider>& out, bool claim);
     void CollectFromBody(GameObject* go, Rigidbody* body, bool isRoot, std::vector<BodyCollider>& out, bool claim);
-    void AddOverlap(Collider* x, Collider* y);
+    void AddOverlap(Collider* x, Handle bodyX, Collider* y, Handle bodyY);
     Pair* FindPair(uint64_t lo, uint64_t hi);
-    void Deliver(Kind kind, uint64_t lo, uint64_t hi, const Ref<Collider>& a, const Ref<Collider>& b, uint8_t sides);
-    void CollectTargets(Collider* c, std::vector<Handle>& out) const;
+    void Deliver(Kind kind, const Pair& p);
+    Span ListenersOf(GameObject* go);
+    int SidesListeners(Collider* c, Handle body, Span out[2]);
 
     StaticGrid grid_;
     std::vector<Rigidbody*> bodies_;         // creation order; each removes itself when freed
@@ -95,6 +102,11 @@ private:
     std::vector<int> scratch_;
     size_t cursor_ = 0;                      // event being delivered
     bool delivering_ = false;
+    int depth_ = 0;                          // nested Deliver calls
+    // Listeners are gathered once per object per step (or per batch of exits outside a step):
+    // behaviours added meanwhile start hearing at the next step.
+    std::vector<Handle> listeners_;
+    std::unordered_map<uint64_t, Span> listenerIndex_;
     uint64_t serial_ = 0;
     uint64_t step_ = 0;
 };
