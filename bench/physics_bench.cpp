@@ -59,16 +59,24 @@ BenchTrain* BuildLevel(int coins) {
     return train->AddComponent<BenchTrain>();
 }
 
-void BM_HeadlessFrame(benchmark::State& state) {
+// Frames of `frameTime` seconds over a level of range(0) coins.
+void RunLevel(benchmark::State& state, double frameTime) {
     auto world = std::make_unique<World>();
     BenchTrain* train = BuildLevel(static_cast<int>(state.range(0)));
     world->RunFrames(3);  // the coins settle into the broadphase
-    for (auto _ : state) world->Frame(1.0 / 60.0);
+    for (auto _ : state) world->Frame(frameTime);
     state.counters["enters/frame"] = benchmark::Counter(static_cast<double>(train->enters) /
                                                         static_cast<double>(state.iterations()));
     world.reset();
 }
+
+/// The headless frame of 1/60 s: a physics step in five frames of six.
+void BM_HeadlessFrame(benchmark::State& state) { RunLevel(state, 1.0 / 60.0); }
 BENCHMARK(BM_HeadlessFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+/// A frame of exactly one fixed step, so every frame pays for a physics step.
+void BM_FrameWithStep(benchmark::State& state) { RunLevel(state, Time::fixedDeltaTime); }
+BENCHMARK(BM_FrameWithStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -24,7 +24,9 @@ public:
     /// The volume in world space, from the current transform.
     virtual rr::Shape WorldShape() const = 0;
 
+    /// Joins the physics world.
     void OnEnable() override;
+    /// Leaves it; its overlaps end with their exits.
     void OnDisable() override;
 
 private:

@@ -27,13 +27,16 @@ public:
     /// Next collider serial (creation order).
     uint64_t NextSerial() { return ++serial_; }
 
-    /// Called by Rigidbody's constructor and destructor.
+    /// A body is born (Rigidbody's constructor).
     void AddBody(Rigidbody* b);
+    /// A body is freed (Rigidbody's destructor).
     void RemoveBody(Rigidbody* b);
 
-    /// Called by Collider when it becomes live, stops being live, or is freed.
+    /// A collider became live: it is classified as static or body part at the next step or cast.
     void OnColliderEnabled(Collider* c);
+    /// A collider stopped being live: its overlaps end now, with their exits.
     void OnColliderDisabled(Collider* c);
+    /// A collider is freed: every trace of it goes.
     void Forget(Collider* c);
 
     /// One step: classify new colliders, find overlaps, deliver enter/stay/exit.

@@ -9,8 +9,8 @@ namespace rr {
 
 /// An axis-aligned box in world space.
 struct Aabb {
-    Vec3 min{0, 0, 0};
-    Vec3 max{0, 0, 0};
+    Vec3 min{0, 0, 0};  ///< lowest corner
+    Vec3 max{0, 0, 0};  ///< highest corner
     /// True when the boxes touch or overlap.
     bool Overlaps(const Aabb& o) const {
         return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
@@ -25,9 +25,10 @@ struct Aabb {
 
 /// A world-space sphere or oriented box.
 struct Shape {
+    /// Which of the two.
     enum class Kind : uint8_t { Sphere, Box };
-    Kind kind = Kind::Sphere;
-    Vec3 center{0, 0, 0};
+    Kind kind = Kind::Sphere;                                       ///< sphere or box
+    Vec3 center{0, 0, 0};                                           ///< world centre
     Vec3 axis[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};  ///< box: unit world axes
     Vec3 half{0, 0, 0};                                             ///< box: half extents along axis[]
     float radius = 0;                                               ///< sphere radius

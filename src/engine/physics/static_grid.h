@@ -20,12 +20,12 @@ public:
     /// One static: its collider, its cached world shape and bounds.
     struct Entry {
         Collider* collider = nullptr;  ///< nullptr in a free slot
-        Shape shape;
-        Aabb box;
-        int lo[3] = {0, 0, 0};
-        int hi[3] = {0, 0, 0};
-        bool oversize = false;
-        uint32_t stamp = 0;
+        Shape shape;                   ///< world shape when inserted
+        Aabb box;                      ///< its bounds
+        int lo[3] = {0, 0, 0};         ///< first cell covered, per axis
+        int hi[3] = {0, 0, 0};         ///< last cell covered, per axis
+        bool oversize = false;         ///< too big for the cells: on the always-checked list
+        uint32_t stamp = 0;            ///< query stamp, so a static spanning cells is met once
     };
 
     /// Cell edge length, metres.
