@@ -13,7 +13,7 @@ void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     World& w = World::Get();
-    if (!w.building() && !destroyed()) w.RefreshBehaviour(this);
+    if (!destroyed()) w.RefreshBehaviour(this);
 }
 
 bool Behaviour::StartCoroutine(Routine&& r) { return World::Get().StartRoutine(this, std::move(r)); }

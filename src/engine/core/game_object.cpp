@@ -19,7 +19,7 @@ void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
     World& w = World::Get();
-    if (!w.building() && !destroyed_) w.RefreshSubtree(this);
+    if (!destroyed_) w.RefreshSubtree(this);
 }
 
 Component* GameObject::AddComponent(const rr::TypeInfo& type) {

@@ -54,15 +54,26 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     World& w = World::Get();
     w.DetachFromParent(gameObject());
     parent_ = p;
-    if (p) p->children_.push_back(this);
-    else w.roots_.push_back(gameObject());
+    if (p) {
+        p->children_.push_back(this);
+        // Under an object kept across loads it is kept too, and the other way round.
+        std::vector<Transform*> stack{this};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            t->gameObject()->sceneId_ = p->gameObject()->sceneId_;
+            for (Transform* c : t->children_) stack.push_back(c);
+        }
+    } else {
+        w.AddRoot(gameObject());
+    }
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         Vec3 ps = p ? p->lossyScale() : Vec3(1);
         localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
     }
-    if (!w.building()) w.RefreshSubtree(gameObject());
+    w.RefreshSubtree(gameObject());
 }
 
 Vec3 Transform::position() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "engine/core/backend.h"
 #include "engine/core/log.h"
@@ -16,6 +17,10 @@
 namespace {
 World* g_world = nullptr;
 int g_runningRoutines = 0;  // >0 while RunRoutines walks the list by index
+
+// Clocks add up frame times in floating point and delays arrive as floats (0.1f is a little over
+// 0.1): a wait is due once the clock is within this much of its end.
+constexpr double kTimeSlack = 1e-5;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -78,10 +83,18 @@ GameObject* World::CreateObject(const std::string& name, Transform* parent) {
         tp->parent_ = parent;
         parent->children_.push_back(tp);
     } else {
-        roots_.push_back(go);
+        AddRoot(go);
     }
-    if (!building_) RefreshSubtree(go);
+    RefreshSubtree(go);
     return go;
+}
+
+void World::AddRoot(GameObject* go) {
+    // The current scene's roots come first, then those kept across loads.
+    auto at = roots_.end();
+    if (go->sceneId_ != 0)
+        at = std::find_if(roots_.begin(), roots_.end(), [](GameObject* g) { return g->sceneId_ == 0; });
+    roots_.insert(at, go);
 }
 
 void World::OnComponentAttached(Component* c) {
@@ -90,20 +103,25 @@ void World::OnComponentAttached(Component* c) {
     // Only behaviours with a per-frame hook are walked each frame: a level's thousands of coins
     // and colliders must not cost every frame.
     if (b->hookMask_ & (kHookUpdate | kHookFixedUpdate | kHookLateUpdate)) behaviours_.push_back(b);
-    if (!building_) RefreshBehaviour(b);
+    RefreshBehaviour(b);
 }
 
 void World::RefreshBehaviour(Behaviour* b) {
     if (b->destroyed_) return;
-    GameObject* go = b->go_;
-    if (go->activeInHierarchy() && !b->awoken_) {
+    if (building_) {
+        builtBehaviours_.push_back(b->handle());  // hooks wait for EndBuild
+        return;
+    }
+    Handle bh = b->handle();
+    if (b->go_->activeInHierarchy() && !b->awoken_) {
         b->awoken_ = true;
         b->Awake();
+        if (!Object::Resolve(bh)) return;  // Awake freed its own object
     }
-    bool want = go->activeInHierarchy() && b->enabled_ && !b->destroyed_;
+    bool want = b->go_->activeInHierarchy() && b->enabled_ && !b->destroyed_;
     if (want && !b->live_) {
         b->live_ = true;
-        if (!b->started_) pendingStart_.push_back(b->handle());
+        if (!b->started_) pendingStart_.push_back(bh);
         b->OnEnable();
     } else if (!want && b->live_) {
         b->live_ = false;
@@ -112,27 +130,36 @@ void World::RefreshBehaviour(Behaviour* b) {
 }
 
 void World::RefreshSubtree(GameObject* go) {
-    bool active = go->activeInHierarchy();
-    // Snapshot: hooks may add components or children.
+    const Handle gh = go->handle();
+    if (building_) {
+        builtRoots_.push_back(gh);  // hooks wait for EndBuild
+        return;
+    }
+    auto alive = [gh] { return static_cast<GameObject*>(Object::Resolve(gh)); };
+    // Snapshot: hooks may add components or children, or free things at once.
     std::vector<Handle> comps;
     comps.reserve(go->components_.size());
     for (auto& c : go->components_)
         if (dynamic_cast<Behaviour*>(c.get())) comps.push_back(c->handle());
-    if (active) {
+    if (go->activeInHierarchy()) {
         go->awoken_ = true;
+        // Every Awake of the object before its first OnEnable.
         for (Handle h : comps) {
             auto* b = static_cast<Behaviour*>(Object::Resolve(h));
-            if (b && !b->awoken_ && !b->destroyed_ && go->activeInHierarchy()) {
+            if (!alive() || !go->activeInHierarchy()) break;
+            if (b && !b->awoken_ && !b->destroyed_) {
                 b->awoken_ = true;
                 b->Awake();
             }
         }
     }
-    for (Handle h : comps)
-        if (auto* b = static_cast<Behaviour*>(Object::Resolve(h))) {
-            RefreshBehaviour(b);
-            if (!go->activeInHierarchy()) StopRoutines(b);
-        }
+    for (Handle h : comps) {
+        auto* b = static_cast<Behaviour*>(Object::Resolve(h));
+        if (!b || !alive()) continue;
+        RefreshBehaviour(b);
+        if (alive() && Object::Resolve(h) && !go->activeInHierarchy()) StopRoutines(b);
+    }
+    if (!alive()) return;
     std::vector<Handle> kids;
     for (Transform* t : go->transform_->children_) kids.push_back(t->gameObject()->handle());
     for (Handle h : kids)
@@ -141,11 +168,45 @@ void World::RefreshSubtree(GameObject* go) {
 
 void World::EndBuild(const std::vector<GameObject*>& builtRoots) {
     RR_ASSERT(building_ > 0, "EndBuild without BeginBuild");
+    for (GameObject* g : builtRoots) builtRoots_.push_back(g->handle());
     if (--building_ > 0) return;
-    std::vector<Handle> hs;
-    for (GameObject* g : builtRoots) hs.push_back(g->handle());
-    for (Handle h : hs)
-        if (auto* g = static_cast<GameObject*>(Object::Resolve(h))) RefreshSubtree(g);
+    // An inner build's roots wait for the outermost EndBuild, like everything else.
+    std::vector<Handle> queued;
+    queued.swap(builtRoots_);
+    std::vector<Handle> attached;
+    attached.swap(builtBehaviours_);
+    // Objects may have been moved or reordered during the build: wake the topmost queued ones in
+    // the order the hierarchy has now, each with its subtree, so parents still come first.
+    std::unordered_set<uint32_t> marked;
+    for (Handle h : queued)
+        if (Object::Resolve(h)) marked.insert(h.index);
+    std::unordered_map<const GameObject*, int> rootIndex;
+    for (size_t i = 0; i < roots_.size(); ++i) rootIndex[roots_[i]] = static_cast<int>(i);
+    std::vector<std::pair<std::vector<int>, Handle>> tops;
+    std::unordered_set<uint32_t> taken;
+    for (Handle h : queued) {
+        auto* g = static_cast<GameObject*>(Object::Resolve(h));
+        if (!g || !taken.insert(h.index).second) continue;
+        bool covered = false;
+        for (Transform* a = g->transform_->parent_; a && !covered; a = a->parent_)
+            covered = marked.count(a->gameObject()->handle().index) > 0;
+        if (covered) continue;
+        std::vector<int> path;
+        const Transform* t = g->transform_;
+        for (; t->parent_; t = t->parent_) {
+            auto& sib = t->parent_->children_;
+            path.push_back(static_cast<int>(std::find(sib.begin(), sib.end(), t) - sib.begin()));
+        }
+        path.push_back(rootIndex[t->gameObject()]);
+        std::reverse(path.begin(), path.end());
+        tops.emplace_back(std::move(path), h);
+    }
+    std::sort(tops.begin(), tops.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& top : tops)
+        if (auto* g = static_cast<GameObject*>(Object::Resolve(top.second))) RefreshSubtree(g);
+    // Components added during the build to objects outside those roots (or switched meanwhile).
+    for (Handle h : attached)
+        if (auto* b = static_cast<Behaviour*>(Object::Resolve(h))) RefreshBehaviour(b);
 }
 
 void World::Destroy(Object* target, float delay) {
@@ -154,14 +215,16 @@ void World::Destroy(Object* target, float delay) {
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {
-    Transform* root = go->transform_->root();
-    std::vector<GameObject*> stack{root->gameObject()};
+    GameObject* root = go->transform_->root()->gameObject();
+    std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
         g->sceneId_ = 0;
         for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
     }
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
+    AddRoot(root);
 }
 
 void World::ForEachObject(const std::function<void(GameObject*)>& fn, bool includeInactive) const {
@@ -199,22 +262,27 @@ void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
 void World::DestroyObjectTree(GameObject* root) {
     std::vector<GameObject*> tree;
     CollectSubtree(root, tree);
-    std::vector<Behaviour*> bs;
+    std::vector<Handle> bs;
     for (GameObject* g : tree) {
         g->destroyed_ = true;
         for (auto& c : g->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b->handle());
     }
-    for (Behaviour* b : bs) {
-        bool wasLive = b->live_;
-        b->destroyed_ = true;
-        b->live_ = false;
-        if (wasLive) b->OnDisable();
-        StopRoutines(b);
-        CancelInvokes(b);
-    }
-    for (Behaviour* b : bs)
-        if (b->awoken_) b->OnDestroy();
+    // Hooks may free things at once: look every behaviour up again.
+    for (Handle h : bs)
+        if (auto* b = static_cast<Behaviour*>(Object::Resolve(h))) {
+            bool wasLive = b->live_;
+            b->destroyed_ = true;
+            b->live_ = false;
+            if (wasLive) b->OnDisable();
+            if ((b = static_cast<Behaviour*>(Object::Resolve(h)))) {
+                StopRoutines(b);
+                CancelInvokes(b);
+            }
+        }
+    for (Handle h : bs)
+        if (auto* b = static_cast<Behaviour*>(Object::Resolve(h)))
+            if (b->awoken_) b->OnDestroy();
 }
 
 void World::DestroyNow(Object* target) {
@@ -228,27 +296,53 @@ void World::DestroyNow(Object* target) {
     RR_ASSERT(!dynamic_cast<Transform*>(c), "a transform cannot be destroyed on its own");
     c->destroyed_ = true;
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        Handle h = b->handle();
         bool wasLive = b->live_;
         b->live_ = false;
         if (wasLive) b->OnDisable();
+        if (!Object::Resolve(h)) return;
         StopRoutines(b);
         CancelInvokes(b);
         if (b->awoken_) b->OnDestroy();
     }
 }
 
+void World::Release(const std::vector<Handle>& objects, const std::vector<Handle>& components) {
+    // Nothing may point at what is freed: drop it from the update list first.
+    auto gone = [](Behaviour* b) { return b->destroyed_; };
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
+    for (Handle h : components) {
+        auto* c = static_cast<Component*>(Object::Resolve(h));
+        if (!c) continue;
+        auto& list = c->go_->components_;
+        list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+    }
+    for (Handle h : objects) {
+        auto* go = static_cast<GameObject*>(Object::Resolve(h));
+        if (!go) continue;
+        std::vector<GameObject*> tree;
+        CollectSubtree(go, tree);
+        DetachFromParent(go);
+        // Children first, so a parent's transform outlives its children's.
+        for (auto it = tree.rbegin(); it != tree.rend(); ++it) objects_.erase((*it)->handle().index);
+    }
+}
+
 void World::DestroyImmediate(GameObject* go) {
-    if (!go) return;
-    destroyQueue_.push_back(DestroySlot{go->handle(), -1e300});
-    EndOfFrame();
+    // A destroyed object whose memory is still here belongs to a destruction pass under way.
+    if (!go || go->destroyed_) return;
+    Handle h = go->handle();
+    DestroyNow(go);
+    Release({h}, {});
 }
 
 void World::UnloadCurrentScene() {
-    std::vector<GameObject*> doomed;
+    std::vector<Handle> doomed;
     for (GameObject* g : roots_)
-        if (g->sceneId_ == sceneId_) doomed.push_back(g);
-    for (GameObject* g : doomed) destroyQueue_.push_back(DestroySlot{g->handle(), -1e300});
-    EndOfFrame();
+        if (g->sceneId_ == sceneId_) doomed.push_back(g->handle());
+    for (Handle h : doomed)
+        if (auto* g = static_cast<GameObject*>(Object::Resolve(h))) DestroyNow(g);
+    Release(doomed, {});
     sceneId_ = nextSceneId_++;
 }
 
@@ -262,43 +356,26 @@ void World::EndOfFrame() {
         any = false;
         std::vector<DestroySlot> due;
         std::vector<DestroySlot> later;
-        for (auto& d : destroyQueue_) (d.due <= Time::time ? due : later).push_back(d);
+        for (auto& d : destroyQueue_) (d.due <= Time::time + kTimeSlack ? due : later).push_back(d);
         destroyQueue_ = std::move(later);
         for (auto& d : due) {
             Object* o = Object::Resolve(d.target);
             if (!o) continue;
-            any = true;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 if (go->destroyed_) continue;
+                any = true;
+                doomedObjects.push_back(d.target);
                 DestroyNow(go);
-                doomedObjects.push_back(go->handle());
             } else {
                 auto* c = static_cast<Component*>(o);
                 if (c->destroyed_) continue;
+                any = true;
+                doomedComponents.push_back(d.target);
                 DestroyNow(c);
-                doomedComponents.push_back(c->handle());
             }
         }
     }
-    if (!doomedObjects.empty() || !doomedComponents.empty()) {
-        auto gone = [](Behaviour* b) { return b->destroyed_; };
-        behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
-        for (Handle h : doomedComponents) {
-            auto* c = static_cast<Component*>(Object::Resolve(h));
-            if (!c) continue;
-            auto& list = c->go_->components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
-        }
-        for (Handle h : doomedObjects) {
-            auto* go = static_cast<GameObject*>(Object::Resolve(h));
-            if (!go) continue;
-            std::vector<GameObject*> tree;
-            CollectSubtree(go, tree);
-            DetachFromParent(go);
-            // Children first, so a parent's transform outlives its children's.
-            for (auto it = tree.rbegin(); it != tree.rend(); ++it) objects_.erase((*it)->handle().index);
-        }
-    }
+    if (!doomedObjects.empty() || !doomedComponents.empty()) Release(doomedObjects, doomedComponents);
     if (!g_runningRoutines) {
         routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.h; }), routines_.end());
     }
@@ -319,12 +396,16 @@ void World::RunStarts() {
 }
 
 void World::RunHook(unsigned bit, void (Behaviour::*hook)()) {
-    std::vector<Behaviour*> snapshot;
-    snapshot.reserve(behaviours_.size());
+    // Handles, not pointers: a hook may free others at once (DestroyImmediate, a failed Instantiate).
+    std::vector<Handle> snapshot = std::move(hookScratch_);
+    snapshot.clear();
     for (Behaviour* b : behaviours_)
-        if ((b->hookMask_ & bit) && b->live_ && b->started_) snapshot.push_back(b);
-    for (Behaviour* b : snapshot)
-        if (b->live_ && !b->destroyed_) (b->*hook)();
+        if ((b->hookMask_ & bit) && b->live_ && b->started_) snapshot.push_back(b->handle());
+    for (Handle h : snapshot) {
+        auto* b = static_cast<Behaviour*>(Object::Resolve(h));
+        if (b && b->live_ && !b->destroyed_) (b->*hook)();
+    }
+    hookScratch_ = std::move(snapshot);
 }
 
 void World::FixedSteps() {
@@ -447,8 +528,8 @@ void World::RunRoutines() {
         }
         auto& p = s.h.promise();
         if (Time::frameCount <= p.frame) continue;
-        bool ready = p.wait == WaitKind::NextFrame || (p.wait == WaitKind::Scaled && Time::time >= p.until - 1e-9) ||
-                     (p.wait == WaitKind::Realtime && Time::unscaledTime >= p.until - 1e-9);
+        bool ready = p.wait == WaitKind::NextFrame || (p.wait == WaitKind::Scaled && Time::time >= p.until - kTimeSlack) ||
+                     (p.wait == WaitKind::Realtime && Time::unscaledTime >= p.until - kTimeSlack);
         if (ready) ResumeRoutine(i);
     }
     --g_runningRoutines;
@@ -471,13 +552,21 @@ bool World::HasInvoke(const Behaviour* owner, const std::string& method) const {
 }
 
 void World::RunInvokes() {
-    std::vector<InvokeSlot> due;
-    std::vector<InvokeSlot> later;
-    for (auto& s : invokes_) (Time::time >= s.due - 1e-9 ? due : later).push_back(s);
-    if (due.empty()) return;
-    invokes_ = std::move(later);
-    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
-    for (auto& s : due) {
+    // One call at a time from the live list: a call may cancel others that are due in this frame.
+    // Calls scheduled from here wait for the next frame.
+    const long long firstNew = invokeSeq_;
+    for (;;) {
+        size_t next = invokes_.size();
+        for (size_t i = 0; i < invokes_.size(); ++i) {
+            const InvokeSlot& s = invokes_[i];
+            if (s.seq >= firstNew || Time::time < s.due - kTimeSlack) continue;
+            if (next == invokes_.size() || s.due < invokes_[next].due ||
+                (s.due == invokes_[next].due && s.seq < invokes_[next].seq))
+                next = i;
+        }
+        if (next == invokes_.size()) return;
+        InvokeSlot s = std::move(invokes_[next]);
+        invokes_.erase(invokes_.begin() + static_cast<long>(next));
         auto* b = static_cast<Behaviour*>(Object::Resolve(s.owner));
         if (!b || b->destroyed_) continue;
         if (!rr::CallMethod(b, s.method))

@@ -116,6 +116,8 @@ private:
     void DestroyNow(Object* target);
     void DestroyObjectTree(GameObject* go);
     void DetachFromParent(GameObject* go);
+    void AddRoot(GameObject* go);
+    void Release(const std::vector<Handle>& objects, const std::vector<Handle>& components);
     void ResumeRoutine(size_t idx);
     std::vector<GameObject*>& SiblingList(GameObject* go);
 
@@ -127,6 +129,9 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Behaviour*> behaviours_;  // creation order; null where removed
     std::vector<Handle> pendingStart_;
+    std::vector<Handle> builtRoots_;       // roots handed to EndBuild, refreshed at the outermost one
+    std::vector<Handle> builtBehaviours_;  // behaviours attached while a build was open
+    std::vector<Handle> hookScratch_;      // reused snapshot of RunHook
     std::vector<RoutineSlot> routines_;
     std::vector<InvokeSlot> invokes_;
     long long invokeSeq_ = 0;
@@ -137,10 +142,34 @@ private:
     int building_ = 0;
     int sceneId_ = 1;
     int nextSceneId_ = 2;
-    bool compactBehaviours_ = false;
     double lastLogic_ = 0, lastRender_ = 0;
 };
 
 /// Shorthands for game code, as they read in components.
 inline void Destroy(Object* target, float delay = 0) { World::Get().Destroy(target, delay); }
 inline void DontDestroyOnLoad(GameObject* go) { World::Get().DontDestroyOnLoad(go); }
+
+/// Every component of type T on objects active in the hierarchy (all objects with includeInactive),
+/// in hierarchy order; objects being destroyed are left out.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    World::Get().ForEachObject(
+        [&](GameObject* g) {
+            if (g->destroyed()) return;
+            for (T* c : g->GetComponents<T>()) out.push_back(c);
+        },
+        includeInactive);
+    return out;
+}
+/// The first of FindObjectsOfType, or nullptr.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    T* found = nullptr;
+    World::Get().ForEachObject(
+        [&](GameObject* g) {
+            if (!found && !g->destroyed()) found = g->GetComponent<T>();
+        },
+        includeInactive);
+    return found;
+}
