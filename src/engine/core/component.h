@@ -29,6 +29,12 @@ enum HookBits : unsigned {
     kHookLateUpdate = 1u << 2,
     kHookStart = 1u << 3,
     kHookTrigger = 1u << 4,
+    kHookPointerDown = 1u << 5,
+    kHookPointerUp = 1u << 6,
+    kHookPointerClick = 1u << 7,
+    kHookDrag = 1u << 8,
+    kHookEndDrag = 1u << 9,
+    kHookPointer = kHookPointerDown | kHookPointerUp | kHookPointerClick | kHookDrag | kHookEndDrag,  ///< any pointer handler
     kHookAll = 0xffffffffu,
 };
 
@@ -125,6 +131,12 @@ constexpr unsigned HookMaskOf() {
         if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider*)>) m |= kHookTrigger;
         if (!std::is_same_v<decltype(&T::OnTriggerStay), void (Behaviour::*)(Collider*)>) m |= kHookTrigger;
         if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Behaviour::*)(Collider*)>) m |= kHookTrigger;
+        using PointerHook = void (Behaviour::*)(const PointerEventData&);
+        if (!std::is_same_v<decltype(&T::OnPointerDown), PointerHook>) m |= kHookPointerDown;
+        if (!std::is_same_v<decltype(&T::OnPointerUp), PointerHook>) m |= kHookPointerUp;
+        if (!std::is_same_v<decltype(&T::OnPointerClick), PointerHook>) m |= kHookPointerClick;
+        if (!std::is_same_v<decltype(&T::OnDrag), PointerHook>) m |= kHookDrag;
+        if (!std::is_same_v<decltype(&T::OnEndDrag), PointerHook>) m |= kHookEndDrag;
         return m;
     }
 }

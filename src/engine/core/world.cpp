@@ -103,7 +103,9 @@ void World::AddRoot(GameObject* go) {
 void World::OnComponentAttached(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
-    behaviours_.push_back(b);
+    // Only behaviours with a per-frame hook are walked each frame: a level's thousands of coins
+    // and colliders must not cost every frame.
+    if (b->hookMask_ & (kHookUpdate | kHookFixedUpdate | kHookLateUpdate)) behaviours_.push_back(b);
     RefreshBehaviour(b);
 }
 
