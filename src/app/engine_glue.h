@@ -19,10 +19,13 @@ using KeyHook = std::function<bool(const std::string& key, bool down, std::strin
 /// Installs (or, with an empty function, removes) the key delivery.
 void SetKeyHook(KeyHook hook);
 /// Queues a key edge for the next input step; false with a message for an unknown key. Without
-/// a key delivery installed the edge is only logged.
+/// a key delivery installed the edge goes to the engine's input queue, as a keyboard's would.
 bool QueueKey(const std::string& name, bool down, std::string& error);
 
 // ---- user interface: act on an element as a pointer would ----
+// An element of a live canvas gets the UI system's made-up pointer events, hit test included, so
+// an element on top takes them instead (an error: the step missed). Objects outside a canvas get
+// the pointer hooks of their behaviours called directly.
 /// Press and release over the element: down, up, click.
 bool UiClick(GameObject* go, std::string& error);
 /// Pointer down on the element (held until UiRelease).
