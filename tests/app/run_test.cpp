@@ -146,8 +146,8 @@ TEST_F(RunTest, FirstSceneByNameOrIndexAndUnknownOnesGoToTheMenu) {
         bool note;
     };
     const std::vector<Case> cases = {
-        {"", "Startup", false},  {"0", "Startup", false},   {"2", "Test", false}, {"Test", "Test", false},
-        {"Menu", "Menu", false}, {"Nowhere", "Menu", true}, {"17", "Menu", true},
+        {"", "Startup", false},  {"0", "Startup", false},   {"5", "Test", false}, {"Test", "Test", false},
+        {"2", "Railway Track1", false}, {"Menu", "Menu", false}, {"Nowhere", "Menu", true}, {"17", "Menu", true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--frames", "1", "--dump", (dir / "d.json").string()};
