@@ -5,9 +5,9 @@
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/reflect/load_context.h"
 #include "engine/reflect/reflect.h"
 #include "game/level/game_hud_controller.h"
+#include "game/level/instance_call.h"
 #include "game/level/train_input_controller.h"
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
@@ -19,27 +19,6 @@ T& Entry(std::vector<T>& list, int i, const char* what) {
     RR_ASSERT(i >= 0 && i < static_cast<int>(list.size()),
               std::string(what) + " has no entry " + std::to_string(i));
     return list[static_cast<size_t>(i)];
-}
-
-// Relights the particle toggle that was enabled last, when the level has one. The toggle is
-// reached by name so the roster does not depend on the track objects' code.
-void RelightParticleToggle() {
-    const rr::StaticInfo* instance = rr::FindStatic("for_particles.instance");
-    const rr::TypeInfo* type = rr::FindType("for_particles");
-    if (!instance || !type) return;
-    rr::json path = instance->get();
-    if (!path.is_string()) return;  // none enabled, or it is gone
-    const std::string wanted = path.get<std::string>();
-    Component* found = nullptr;
-    World::Get().ForEachObject([&](GameObject* g) {
-        if (found || g->destroyed() || rr::PathOf(g) != wanted) return;
-        for (auto& c : g->components())
-            if (!c->destroyed() && c->type() && c->type()->IsA(type)) {
-                found = c.get();
-                return;
-            }
-    });
-    if (found) rr::CallMethod(found, "child_on");
 }
 }  // namespace
 
@@ -101,7 +80,8 @@ void Trainselection::get_positions() {
 void Trainselection::do_revivie() {
     for (auto& coins : all_coins)
         if (GameObject* g = coins.get()) g->SetActive(true);
-    RelightParticleToggle();
+    // A level without a particle toggle has nothing to relight.
+    level::CallOnInstance("for_particles", "child_on");
 
     if (TrainInputController* drive = TrainInputController::instance.get()) {
         if (drive->raceSlider) drive->raceSlider->SetValue(0);
