@@ -53,7 +53,12 @@ json LevelScene(const LevelSpec& spec) {
         mainPts.push_back(p);
     }
     const float bz[][2] = {{100, 0}, {150, 30}, {190, 80}, {220, 150}};
-    for (int i = 0; i < 4; ++i) branchPts.push_back(Obj("Q" + std::to_string(i), {{"transform", Pos(bz[i][0], 0, bz[i][1])}}));
+    for (int i = 0; i < 4; ++i) {
+        json q = Obj("Q" + std::to_string(i), {{"transform", Pos(bz[i][0], 0, bz[i][1])}});
+        // A junction record that level data arms from the start.
+        if (i == 2) q["components"] = json::array({{{"type", "JunctionControl"}, {"junction", true}}});
+        branchPts.push_back(q);
+    }
     json track = Obj("Track", {{"children",
                                 {Obj("Main", {{"components", {{{"type", "SplineComputer"},
                                                                {"connections", {{{"point", 2}, {"spline", "/Track/Branch"}, {"targetPoint", 0}}}}}}},
