@@ -201,7 +201,8 @@ TEST_F(DriveTest, CameraButtonCyclesTheViewsAndTheDragSurfaceFollows) {
         for (int i = 0; i < c.presses; ++i) drive->CameraSwitch();
         EXPECT_EQ(drive->cameraindex, c.active);
         for (int v = 0; v < c.views; ++v)
-            EXPECT_EQ(Obj("/Trains/Train0/Views/View" + std::to_string(v))->activeSelf(), v == c.active) << "view " << v;
+            EXPECT_EQ(Obj("/Trains/Train0/Views/View" + std::to_string(v))->activeSelf(), v == c.active)
+                << "view " << v;
         const std::string active = "/Trains/Train0/Views/View" + std::to_string(c.active);
         EXPECT_EQ(Get<CameraDrag>("/Canvas/Drag")->customCamera.get(), Get<CustomCamera>(active));
         if (c.views == 1) {

@@ -1,7 +1,8 @@
 #include "level_fixture.h"
 
-#include <fstream>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -18,9 +19,7 @@
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
 
-RR_REFLECT(ActivationProbe) {
-    rr::Type<leveltest::ActivationProbe>("LevelTestActivationProbe").base<Behaviour>();
-}
+RR_REFLECT(ActivationProbe) { rr::Type<leveltest::ActivationProbe>("LevelTestActivationProbe").base<Behaviour>(); }
 
 namespace leveltest {
 namespace {
@@ -59,11 +58,14 @@ json LevelScene(const LevelSpec& spec) {
         if (i == 2) q["components"] = json::array({{{"type", "JunctionControl"}, {"junction", true}}});
         branchPts.push_back(q);
     }
-    json track = Obj("Track", {{"children",
-                                {Obj("Main", {{"components", {{{"type", "SplineComputer"},
-                                                               {"connections", {{{"point", 2}, {"spline", "/Track/Branch"}, {"targetPoint", 0}}}}}}},
-                                              {"children", mainPts}}),
-                                 Obj("Branch", {{"components", {{{"type", "SplineComputer"}}}}, {"children", branchPts}})}}});
+    json track =
+        Obj("Track",
+            {{"children",
+              {Obj("Main", {{"components",
+                             {{{"type", "SplineComputer"},
+                               {"connections", {{{"point", 2}, {"spline", "/Track/Branch"}, {"targetPoint", 0}}}}}}},
+                            {"children", mainPts}}),
+               Obj("Branch", {{"components", {{{"type", "SplineComputer"}}}}, {"children", branchPts}})}}});
 
     json trains = json::array(), trainslist = json::array(), splines = json::array(), cams = json::array(),
          boggies = json::array();
@@ -82,8 +84,9 @@ json LevelScene(const LevelSpec& spec) {
         children.push_back(Obj("Boggies", {{"children", {Obj("Passenger"), Obj("Cargo"), Obj("Coil"), Obj("Oil")}}}));
         for (int v = 0; v < spec.views; ++v) {
             std::string n = "View" + std::to_string(v);
-            views.push_back(Obj(n, {{"active", false},
-                                    {"components", {{{"type", "CustomCamera"}}, {{"type", "LevelTestActivationProbe"}}}}}));
+            views.push_back(
+                Obj(n, {{"active", false},
+                        {"components", {{{"type", "CustomCamera"}}, {{"type", "LevelTestActivationProbe"}}}}}));
             viewPaths.push_back(root + "/Views/" + n);
         }
         children.push_back(Obj("Views", {{"children", views}}));
@@ -106,21 +109,18 @@ json LevelScene(const LevelSpec& spec) {
                                     {"buggy_texture", liveries}}}}});
 
     auto hidden = [](const std::string& n) { return Obj(n, {{"active", false}}); };
-    json canvas = Obj("Canvas", {{"children",
-                                  {Obj("Throttle", {{"components", {{{"type", "Slider"}, {"minValue", 0}, {"maxValue", 20}}}}}),
-                                   Obj("Brake", {{"components", {{{"type", "Slider"}, {"value", 1}}}}}),
-                                   Obj("SpeedGauge", {{"components", {{{"type", "Image"}}}}}),
-                                   Obj("ThrottleGauge", {{"components", {{{"type", "Image"}}}}}),
-                                   Obj("Speedo", {{"components", {{{"type", "Text"}}}}}),
-                                   Obj("Drag", {{"components", {{{"type", "CameraDrag"}}}}}),
-                                   Obj("Controls"),
-                                   hidden("Pause"),
-                                   hidden("LevelFailed"),
-                                   Obj("LevelComplete", {{"active", false}, {"children", {Obj("Cash", {{"components", {{{"type", "Text"}}}}})}}}),
-                                   Obj("Parking"),
-                                   hidden("Confetti"),
-                                   hidden("Left"),
-                                   hidden("Right")}}});
+    json canvas =
+        Obj("Canvas", {{"children",
+                        {Obj("Throttle", {{"components", {{{"type", "Slider"}, {"minValue", 0}, {"maxValue", 20}}}}}),
+                         Obj("Brake", {{"components", {{{"type", "Slider"}, {"value", 1}}}}}),
+                         Obj("SpeedGauge", {{"components", {{{"type", "Image"}}}}}),
+                         Obj("ThrottleGauge", {{"components", {{{"type", "Image"}}}}}),
+                         Obj("Speedo", {{"components", {{{"type", "Text"}}}}}),
+                         Obj("Drag", {{"components", {{{"type", "CameraDrag"}}}}}), Obj("Controls"), hidden("Pause"),
+                         hidden("LevelFailed"),
+                         Obj("LevelComplete",
+                             {{"active", false}, {"children", {Obj("Cash", {{"components", {{{"type", "Text"}}}}})}}}),
+                         Obj("Parking"), hidden("Confetti"), hidden("Left"), hidden("Right")}}});
 
     json drive = Obj("Drive", {{"components",
                                 {{{"type", "AudioSource"}, {"playOnAwake", false}},
@@ -156,7 +156,8 @@ json LevelScene(const LevelSpec& spec) {
                                 {Obj("Group0", {{"tag", "coins"}}), Obj("Group1", {{"tag", "coins"}}),
                                  Obj("Group2", {{"tag", "coins"}, {"active", false}}), Obj("Loose")}}});
     json sensor = Obj("Sensor", {{"components", {{{"type", "TrackSensor"}}}}});
-    return {{"objects", {track, Obj("Trains", {{"children", trains}}), roster, canvas, drive, hud, sun, coins, sensor}}};
+    return {
+        {"objects", {track, Obj("Trains", {{"children", trains}}), roster, canvas, drive, hud, sun, coins, sensor}}};
 }
 
 void LevelTest::SetUp() {

@@ -27,10 +27,10 @@ public:
 
 /// The shape of a generated level.
 struct LevelSpec {
-    int trains = 3;                   ///< trains in the roster
-    int views = 3;                    ///< camera views per train
+    int trains = 3;                        ///< trains in the roster
+    int views = 3;                         ///< camera views per train
     std::vector<float> starts{20, 12, 4};  ///< follower start positions in scene data (absolute metres)
-    int counter = 0;                  ///< the weather counter in scene data
+    int counter = 0;                       ///< the weather counter in scene data
 };
 
 /// Scene data of a generated level.

@@ -160,8 +160,11 @@ TEST_F(FlowTest, RestartNextAndMenuReplaceTheScene) {
         const char* button;
         const char* scene;
         int level;
-    } steps[] = {{"restart", "Railway Track1", 1}, {"next", "Railway Track2", 2}, {"restart", "Railway Track2", 2},
-                 {"next", "Railway Track3", 3}, {"next", "Menu", 4}};
+    } steps[] = {{"restart", "Railway Track1", 1},
+                 {"next", "Railway Track2", 2},
+                 {"restart", "Railway Track2", 2},
+                 {"next", "Railway Track3", 3},
+                 {"next", "Menu", 4}};
     for (const auto& s : steps) {
         SCOPED_TRACE(std::string(s.button) + " -> " + s.scene);
         Ref<GameHudController> current = GameHudController::instance;

@@ -30,7 +30,10 @@ public:
 
 RR_REFLECT(ToggleProbe) {
     using T = leveltest::ToggleProbe;
-    rr::Type<T>("LevelTestToggle").base<Behaviour>().staticReadOnly("instance", &T::instance).method("child_on", &T::child_on);
+    rr::Type<T>("LevelTestToggle")
+        .base<Behaviour>()
+        .staticReadOnly("instance", &T::instance)
+        .method("child_on", &T::child_on);
 }
 
 namespace leveltest {
@@ -82,9 +85,7 @@ protected:
 };
 
 TEST_F(RosterTest, SetupShowsOnlyTheChosenTrainWithItsModesWagonsAndLivery) {
-    const struct {
-        int train, mode, livery;
-    } cases[] = {{2, 1, 3}, {0, 0, 0}, {1, 3, 2}};
+    const struct { int train, mode, livery; } cases[] = {{2, 1, 3}, {0, 0, 0}, {1, 3, 2}};
     const char* modes[] = {"Passenger", "Cargo", "Coil", "Oil"};
     for (const auto& c : cases) {
         SCOPED_TRACE("train " + std::to_string(c.train) + " mode " + std::to_string(c.mode));
@@ -212,7 +213,8 @@ TEST_F(RosterTest, ParticleToggleIsReachedThroughItsPublishedInstance) {
 
 TEST_F(RosterTest, LevelStaticsAreRegisteredForDumpsAndTheCommandLine) {
     Start();
-    for (const char* name : {"Trainselection.instance", "TrainInputController.instance", "GameHudController.instance"}) {
+    for (const char* name :
+         {"Trainselection.instance", "TrainInputController.instance", "GameHudController.instance"}) {
         const rr::StaticInfo* s = rr::FindStatic(name);
         ASSERT_NE(s, nullptr) << name;
         EXPECT_TRUE(s->get().is_string()) << name << " names its object";

@@ -4,8 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
@@ -100,7 +100,7 @@ TEST_F(SensorTest, OnlyDeadEndsShakeRestartTheirEffectAndRaiseTheEvent) {
         bool deadEnd;
     } cases[] = {{"Junction", 30, "AfterJunction", false}, {"Coin", 40, "AfterCoin", false},
                  {"Plain", 50, "AfterPlain", false},       {"DeadEnd1", 10, "Crash1", true},
-                 {"LoneDeadEnd", 60, nullptr, true},        {"LastDeadEnd", 70, nullptr, true}};
+                 {"LoneDeadEnd", 60, nullptr, true},       {"LastDeadEnd", 70, nullptr, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.volume);
         DriveTo(-100);
@@ -156,7 +156,8 @@ TEST_F(SensorTest, ShakeProfileIsFixedDecaysAndEnds) {
     Vec3 first = glm::normalize(CameraShaker::OffsetAt(0.01f, 2, 25, 5));
     Vec3 second = glm::normalize(CameraShaker::OffsetAt(0.05f, 2, 25, 5));
     EXPECT_LT(std::fabs(glm::dot(first, second)), 0.99f) << "each bounce swings its own way";
-    EXPECT_NEAR(glm::length(CameraShaker::OffsetAt(0.01f, 4, 25, 5)), 2 * glm::length(CameraShaker::OffsetAt(0.01f, 2, 25, 5)), 1e-5f);
+    EXPECT_NEAR(glm::length(CameraShaker::OffsetAt(0.01f, 4, 25, 5)),
+                2 * glm::length(CameraShaker::OffsetAt(0.01f, 2, 25, 5)), 1e-5f);
 }
 
 TEST_F(SensorTest, ShakeMovesTheViewAfterItsRigAndIsGoneBeforeTheNextFrame) {
@@ -234,4 +235,3 @@ TEST(LevelReloadTest, ListenersArePairedAcrossAReloadAndRestartGoesToStartUp) {
 }
 }  // namespace
 }  // namespace leveltest
-

@@ -60,7 +60,8 @@ void GameHudController::Update() {
             Show(left, false);
             Show(right, true);
             break;
-        case PendingTurn::None: break;  // the arrows keep whatever they show
+        case PendingTurn::None:
+            break;  // the arrows keep whatever they show
     }
 }
 

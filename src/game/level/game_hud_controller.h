@@ -29,11 +29,11 @@ public:
     Ref<GameObject> left;            ///< arrow for a pending left turn
     Ref<GameObject> right;           ///< arrow for a pending right turn
 
-    Ref<GameObject> direction_light;  ///< the sun: on by day, off by night
-    std::shared_ptr<Material> night;  ///< sky of the night looks
-    std::shared_ptr<Material> my_sky; ///< sky of the clear day (the level's own)
-    std::shared_ptr<Material> cloudy; ///< sky of the overcast day looks
-    int counter = 0;                  ///< the weather step the next change performs
+    Ref<GameObject> direction_light;   ///< the sun: on by day, off by night
+    std::shared_ptr<Material> night;   ///< sky of the night looks
+    std::shared_ptr<Material> my_sky;  ///< sky of the clear day (the level's own)
+    std::shared_ptr<Material> cloudy;  ///< sky of the overcast day looks
+    int counter = 0;                   ///< the weather step the next change performs
 
     /// It rains (kept across level loads).
     static inline bool for_rain = false;

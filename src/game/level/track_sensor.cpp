@@ -28,4 +28,6 @@ void TrackSensor::OnTriggerEnter(Collider* other) {
 
 void TrackSensor::restart() { SceneManager::LoadScene(0); }
 
-RR_REFLECT(TrackSensor) { rr::Type<TrackSensor>("TrackSensor").base<Behaviour>().method("restart", &TrackSensor::restart); }
+RR_REFLECT(TrackSensor) {
+    rr::Type<TrackSensor>("TrackSensor").base<Behaviour>().method("restart", &TrackSensor::restart);
+}

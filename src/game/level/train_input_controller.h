@@ -20,20 +20,20 @@ class Trainselection;
 /// Drives the chosen train's spline followers from the throttle and the brake.
 class TrainInputController : public Behaviour {
 public:
-    Ref<Trainselection> trainselection;  ///< the level's train roster
-    Ref<CameraDrag> camdrag;             ///< the drag surface, kept on the active view's rig
-    Ref<Image> speedFiller;              ///< fill shows the current speed
-    Ref<Image> fillerRace;               ///< fill shows the throttle setting
-    Ref<Slider> raceSlider;              ///< the throttle; its value is the target speed
-    Ref<Slider> BreakSlider;             ///< the brake button's look: 0 while held, 1 released
-    Ref<Text> speed;                     ///< speedometer digits
-    bool isLevelFailed = false;          ///< from a dead end until a revive
-    bool isBreakPressed = false;         ///< while the brake button is held
-    float currentSpeed = 0;              ///< speed last read back from the followers
-    float acceleration = 2;              ///< throttle rate, speed units per second
-    float Deacceleration = 2;            ///< brake rate, speed units per second
-    int cameraindex = 0;                 ///< active view in cameralist
-    Ref<AudioSource> raceSound;          ///< engine sound
+    Ref<Trainselection> trainselection;                  ///< the level's train roster
+    Ref<CameraDrag> camdrag;                             ///< the drag surface, kept on the active view's rig
+    Ref<Image> speedFiller;                              ///< fill shows the current speed
+    Ref<Image> fillerRace;                               ///< fill shows the throttle setting
+    Ref<Slider> raceSlider;                              ///< the throttle; its value is the target speed
+    Ref<Slider> BreakSlider;                             ///< the brake button's look: 0 while held, 1 released
+    Ref<Text> speed;                                     ///< speedometer digits
+    bool isLevelFailed = false;                          ///< from a dead end until a revive
+    bool isBreakPressed = false;                         ///< while the brake button is held
+    float currentSpeed = 0;                              ///< speed last read back from the followers
+    float acceleration = 2;                              ///< throttle rate, speed units per second
+    float Deacceleration = 2;                            ///< brake rate, speed units per second
+    int cameraindex = 0;                                 ///< active view in cameralist
+    Ref<AudioSource> raceSound;                          ///< engine sound
     std::vector<Ref<SplineFollower>> splineControllers;  ///< the chosen train's followers
     std::vector<Ref<GameObject>> cameralist;             ///< the chosen train's camera views
 

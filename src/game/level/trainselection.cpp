@@ -16,8 +16,7 @@
 namespace {
 template <class T>
 T& Entry(std::vector<T>& list, int i, const char* what) {
-    RR_ASSERT(i >= 0 && i < static_cast<int>(list.size()),
-              std::string(what) + " has no entry " + std::to_string(i));
+    RR_ASSERT(i >= 0 && i < static_cast<int>(list.size()), std::string(what) + " has no entry " + std::to_string(i));
     return list[static_cast<size_t>(i)];
 }
 }  // namespace
@@ -35,7 +34,9 @@ void Trainselection::OnEnable() {
     Transform* holder = wagons->transform();
     Debug::Log(std::to_string(holder->childCount()));
     for (int i = 0; i < holder->childCount(); ++i) holder->GetChild(i)->gameObject()->SetActive(false);
-    if (buggy) buggy->SetTexture(Material::kMainTex, Entry(buggy_texture, UIManager::texture_index, "Trainselection.buggy_texture"));
+    if (buggy)
+        buggy->SetTexture(Material::kMainTex,
+                          Entry(buggy_texture, UIManager::texture_index, "Trainselection.buggy_texture"));
     RR_ASSERT(UIManager::mode_index >= 0 && UIManager::mode_index < holder->childCount(),
               "the chosen train's wagon holder has no set for mode " + std::to_string(UIManager::mode_index));
     holder->GetChild(UIManager::mode_index)->gameObject()->SetActive(true);

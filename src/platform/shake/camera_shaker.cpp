@@ -91,5 +91,7 @@ void CameraShaker::Restore() {
 }
 
 RR_REFLECT(CameraShaker) {
-    rr::Type<CameraShaker>("CameraShaker").base<Behaviour>().field("metresPerStrength", &CameraShaker::metresPerStrength);
+    rr::Type<CameraShaker>("CameraShaker")
+        .base<Behaviour>()
+        .field("metresPerStrength", &CameraShaker::metresPerStrength);
 }

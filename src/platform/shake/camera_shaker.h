@@ -44,7 +44,7 @@ private:
     int bounces_ = 0;
     float elapsed_ = 0;
     bool shaking_ = false;
-    bool applied_ = false;     // the object stands displaced now
-    Vec3 saved_{0, 0, 0};      // its local position before the offset
-    Vec3 offset_{0, 0, 0};     // the offset in the camera's frame
+    bool applied_ = false;  // the object stands displaced now
+    Vec3 saved_{0, 0, 0};   // its local position before the offset
+    Vec3 offset_{0, 0, 0};  // the offset in the camera's frame
 };
