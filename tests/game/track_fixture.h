@@ -21,7 +21,7 @@ namespace tracktest {
 inline const Vec3 kAway{0, 0, -500};
 
 class TrackTest : public ::testing::Test {
-protected:
+public:  // case tables reach the world through these
     void SetUp() override {
         // What a fresh process starts with.
         SwitchControllButtonHandler::turnType = Turn::right;
