@@ -74,7 +74,10 @@ TEST_F(JunctionTest, TurnButtonsOnlyCountWhileTheChoiceIsOpen) {
         {"first level: a press before any indicator does nothing", false, {PressLeft}, Turn::none},
         {"a choice left open by the last level works at once", true, {PressLeft}, Turn::left},
         {"the last accepted press wins", true, {PressLeft, PressRight, PressLeft, PressRight}, Turn::right},
-        {"presses before the indicator are dropped, later ones count", false, {PressLeft, Open, PressRight}, Turn::right},
+        {"presses before the indicator are dropped, later ones count",
+         false,
+         {PressLeft, Open, PressRight},
+         Turn::right},
         {"pressing the same button again keeps the choice", false, {Open, PressLeft, PressLeft}, Turn::left},
     };
     for (const Case& c : cases) {
@@ -163,13 +166,10 @@ TEST_F(JunctionTest, ATriggerFiresOnlyForThePendingChoice) {
         bool fires;
     };
     const std::vector<Case> cases = {
-        {Turn::left, true, Turn::left, "junction", true},
-        {Turn::right, true, Turn::right, "Untagged", true},
+        {Turn::left, true, Turn::left, "junction", true},   {Turn::right, true, Turn::right, "Untagged", true},
         {Turn::left, false, Turn::left, "Player", true},  // arming does not need the choice open
-        {Turn::left, true, Turn::right, "junction", false},
-        {Turn::right, true, Turn::left, "junction", false},
-        {Turn::none, true, Turn::left, "junction", false},
-        {Turn::none, false, Turn::right, "junction", false},
+        {Turn::left, true, Turn::right, "junction", false}, {Turn::right, true, Turn::left, "junction", false},
+        {Turn::none, true, Turn::left, "junction", false},  {Turn::none, false, Turn::right, "junction", false},
         {Turn::none, true, Turn::none, "coins", true},  // the junction's default branch
         {Turn::left, true, Turn::none, "junction", false},
     };
@@ -252,7 +252,8 @@ TEST_F(JunctionTest, SeveralCollidersOfOneTrainMeetingTheSameTrigger) {
         SplineComputer* b = Line("B" + std::to_string(n), at.z + 50, 2);
         Trigger("Junction", at, a, 1, b, 1, c.trigger);
         std::vector<GameObject*> wagons;
-        for (int i = 0; i < 3; ++i) wagons.push_back(Body("Wagon" + std::to_string(i), i == 0 ? "junction" : "Untagged"));
+        for (int i = 0; i < 3; ++i)
+            wagons.push_back(Body("Wagon" + std::to_string(i), i == 0 ? "junction" : "Untagged"));
         GameObject* late = Body("Tail", "Untagged");
         Buttons::turnType = c.pending;
         Buttons::canSwitch = true;
@@ -404,7 +405,7 @@ TEST_F(JunctionLayoutTest, EveryWagonTakesTheArmedBranchAndStaysOnTheLineOtherwi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Build();
-        Steps();  // the buttons start: no choice pending
+        Steps();                                        // the buttons start: no choice pending
         SwitchControllButtonHandler::canSwitch = true;  // an indicator was passed
         if (c.press) Press(c.press);
         const float starts[] = {4, 2, 0};

@@ -19,16 +19,22 @@ Animator* ParentAnimator(GameObject* arrow) {
 void Indicator::OnTriggerEnter(Collider* other) {
     if (!other->gameObject()->CompareTag("junction")) return;
 
-    if (GameObject* c = coins_.get()) c->SetActive(false);
-    else MissingData("coins_");
+    if (GameObject* c = coins_.get())
+        c->SetActive(false);
+    else
+        MissingData("coins_");
     // Both flags set: the left arrow is applied last and wins.
     if (turn_R) ShowArrow(true);
     if (turn_L) ShowArrow(false);
     SwitchControllButtonHandler::canSwitch = true;
-    if (Text* caption = t.get()) caption->text = turntype;
-    else MissingData("t");
-    if (GameObject* panel = indicator.get()) panel->SetActive(true);
-    else MissingData("indicator");
+    if (Text* caption = t.get())
+        caption->text = turntype;
+    else
+        MissingData("t");
+    if (GameObject* panel = indicator.get())
+        panel->SetActive(true);
+    else
+        MissingData("indicator");
     // Every entry schedules its own hide; an earlier one is left to run.
     Invoke("HideIndicator", 2.0f);
 
@@ -46,14 +52,22 @@ void Indicator::ShowArrow(bool right) {
     const char* hiddenName = right ? "left_" : "right_";
     GameObject* shown = (right ? right_ : left_).get();
     GameObject* hidden = (right ? left_ : right_).get();
-    if (shown) shown->SetActive(true);
-    else MissingData(shownName);
-    if (hidden) hidden->SetActive(false);
-    else MissingData(hiddenName);
-    if (Animator* a = ParentAnimator(shown)) a->SetEnabled(true);
-    else if (shown) MissingData(std::string("Animator on the parent of ") + shownName);
-    if (Animator* a = ParentAnimator(hidden)) a->SetEnabled(false);
-    else if (hidden) MissingData(std::string("Animator on the parent of ") + hiddenName);
+    if (shown)
+        shown->SetActive(true);
+    else
+        MissingData(shownName);
+    if (hidden)
+        hidden->SetActive(false);
+    else
+        MissingData(hiddenName);
+    if (Animator* a = ParentAnimator(shown))
+        a->SetEnabled(true);
+    else if (shown)
+        MissingData(std::string("Animator on the parent of ") + shownName);
+    if (Animator* a = ParentAnimator(hidden))
+        a->SetEnabled(false);
+    else if (hidden)
+        MissingData(std::string("Animator on the parent of ") + hiddenName);
 }
 
 void Indicator::HideIndicator() {

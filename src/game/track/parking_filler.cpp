@@ -6,8 +6,10 @@
 #include "engine/reflect/reflect.h"
 
 void ParkingFiller::OnEnable() {
-    if (Image* image = parking.get()) image->SetFillAmount(0);
-    else Debug::LogError(rr::PathOf(gameObject()) + ": ParkingFiller has no parking image");
+    if (Image* image = parking.get())
+        image->SetFillAmount(0);
+    else
+        Debug::LogError(rr::PathOf(gameObject()) + ": ParkingFiller has no parking image");
     coolingDown = true;
 }
 

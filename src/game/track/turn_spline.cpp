@@ -25,8 +25,7 @@ bool turn_spline::Arm(SplineComputer* spline, int point, const char* splineField
     const std::string where = std::string(indexField) + " = " + std::to_string(point) + " on " + splineField + " '" +
                               rr::PathOf(spline->gameObject()) + "'";
     if (point < 0 || point >= spline->pointCount()) {
-        Debug::LogError(who + where + " is not a control point (it has " + std::to_string(spline->pointCount()) +
-                        ")");
+        Debug::LogError(who + where + " is not a control point (it has " + std::to_string(spline->pointCount()) + ")");
         return false;
     }
     JunctionControl* j = spline->Junction(point);
