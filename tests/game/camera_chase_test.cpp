@@ -33,7 +33,7 @@ TEST_F(CameraRigTest, DirectionOneSitsAheadLookingBackAnythingElseBehind) {
 
 TEST_F(CameraRigTest, ChaseFollowsRigidlyInTheFirstSecondThenLags) {
     rig->TPSRotationDamping = 5;
-    Frames(30);  // half a second
+    Frames(30);                                           // half a second
     train->transform()->SetEulerAngles(Vec3(0, 180, 0));  // now heading -z
     Frames(1);
     ExpectNear(RigPos(), trainStart - TrainForward() * 6.0f + Vec3(0, 2, 0), 1e-3f, "snapped behind");
@@ -61,8 +61,8 @@ TEST_F(CameraRigTest, PausedGameFreezesRotationFieldOfViewAndOrbitButStillPlaces
     ASSERT_GT(FlatAngle(offset, -TrainForward()), 1) << "the orbit is on its way";
 
     Time::timeScale = 0;
-    rig->orbitX = 90;                                     // a drag while paused
-    train->transform()->SetEulerAngles(Vec3(0, 0, 0));    // turned ...
+    rig->orbitX = 90;                                              // a drag while paused
+    train->transform()->SetEulerAngles(Vec3(0, 0, 0));             // turned ...
     train->transform()->SetPosition(trainStart + Vec3(0, 0, 20));  // ... and moved
     Frames(10);
     ExpectNear(RigPos() - TrainPos(), offset, 1e-3f, "same offset, around the train's new place");

@@ -32,8 +32,7 @@ TEST_F(CameraRigTest, OcclusionPullsTheViewInFrontOfSolidsOnly) {
         Vec3 want;
     } cases[] = {
         {"nothing in the way", [](CameraRigTest&) {}, open},
-        {"hill between train and view",
-         [](CameraRigTest&) { Box("Hill", Vec3(6.5f, 0, 5), Vec3(1, 4, 4), false); },
+        {"hill between train and view", [](CameraRigTest&) { Box("Hill", Vec3(6.5f, 0, 5), Vec3(1, 4, 4), false); },
          // The near face at x = 7 is met 3 m back, 1 m up; 0.2 m in front of it.
          Vec3(7.2f, 1, 5)},
         {"coin trigger in the way", [](CameraRigTest&) { Box("Coin", Vec3(6.5f, 0, 5), Vec3(1, 4, 4), true); }, open},

@@ -21,12 +21,9 @@ TEST_F(CameraRigTest, OrbitStepWrapsYawByOneTurnAndClampsPitch) {
         std::vector<float> xAfterSteps;  // orbitX after each orbit step
         float yAfter;
     } cases[] = {
-        {-400, 0, {-40, -40}, 0},
-        {400, 0, {40, 40}, 0},
-        {800, 0, {440, 80, 80}, 0},
-        {-800, 0, {-440, -80}, 0},
-        {360, 100, {360}, 80},     // exactly one turn is left alone
-        {-360, -50, {-360}, -20},  // likewise; pitch below the lowest clamps up
+        {-400, 0, {-40, -40}, 0},  {400, 0, {40, 40}, 0}, {800, 0, {440, 80, 80}, 0},
+        {-800, 0, {-440, -80}, 0}, {360, 100, {360}, 80},  // exactly one turn is left alone
+        {-360, -50, {-360}, -20},                          // likewise; pitch below the lowest clamps up
         {30, 45, {30}, 45},
     };
     for (const auto& c : cases) {

@@ -37,7 +37,7 @@ TEST_F(CameraRigTest, HardKnocksNarrowTheViewSoftOnesAndBumpsFromBelowDoNot) {
     };
     for (const auto& c : cases) {
         rigObject->transform()->SetRotation(Quat(1, 0, 0, 0));  // up is world up
-        rig->playerCar = nullptr;                                // keep the rig where it is
+        rig->playerCar = nullptr;                               // keep the rig where it is
         camera->fieldOfView = 60;
         rig->targetFieldOfView = 60;
         ContactReport report;

@@ -39,14 +39,15 @@ TEST_F(ScreenFxTest, TheEnableSwitchStartsADryLensAndSwitchingOffWipesIt) {
     EXPECT_TRUE(fx->drops().empty());
     fx->SetEnabled(true);
     EXPECT_FLOAT_EQ(fx->time(), 0) << "each shower starts over";
-    EXPECT_TRUE(std::find(WaterDropEffect::All().begin(), WaterDropEffect::All().end(), fx) != WaterDropEffect::All().end());
+    EXPECT_TRUE(std::find(WaterDropEffect::All().begin(), WaterDropEffect::All().end(), fx) !=
+                WaterDropEffect::All().end());
     EXPECT_EQ(fx->camera(), fx->GetComponent<Camera>());
 }
 
 TEST_F(ScreenFxTest, DropsLandAtTheRateTimesIntensityAndDryOut) {
     const struct {
         float intensity;
-        size_t afterHalfSecond;  // with 20 drops/s and a 1 s life
+        size_t afterHalfSecond;                         // with 20 drops/s and a 1 s life
     } cases[] = {{1, 10}, {0.5f, 5}, {0, 0}, {3, 10}};  // intensity is capped at 1
     for (const auto& c : cases) {
         WaterDropEffect* fx = MakeEffect();
@@ -88,11 +89,13 @@ TEST_F(ScreenFxTest, DropsFadeAtTheEndRunDownAndNeverExceedTheCap) {
     d.age = 2;
     EXPECT_FLOAT_EQ(fx->Opacity(d), 0);
 
-    const WaterDrop heaviest = *std::max_element(fx->drops().begin(), fx->drops().end(),
-                                                 [](const WaterDrop& a, const WaterDrop& b) { return a.slide < b.slide; });
+    const WaterDrop heaviest =
+        *std::max_element(fx->drops().begin(), fx->drops().end(),
+                          [](const WaterDrop& a, const WaterDrop& b) { return a.slide < b.slide; });
     const Vec2 start = heaviest.position;
     fx->Simulate(0.5f);
-    auto now = std::find_if(fx->drops().begin(), fx->drops().end(), [&](const WaterDrop& x) { return x.position.x == start.x; });
+    auto now = std::find_if(fx->drops().begin(), fx->drops().end(),
+                            [&](const WaterDrop& x) { return x.position.x == start.x; });
     ASSERT_NE(now, fx->drops().end());
     EXPECT_LT(now->position.y, start.y) << "heavy drops run down";
     EXPECT_LE(fx->drops().size(), 12u);

@@ -100,7 +100,8 @@ void CustomCamera::Update() {
     if (t->childCount() > 0) {
         Transform* first = t->GetChild(0);
         if (first->childCount() > 0)
-            if (auto* drops = first->GetChild(0)->gameObject()->GetComponent<WaterDropEffect>()) drops->SetEnabled(rain_active);
+            if (auto* drops = first->GetChild(0)->gameObject()->GetComponent<WaterDropEffect>())
+                drops->SetEnabled(rain_active);
     }
     if (GameObject* rain = Rain_.get()) rain->SetActive(rain_active);
     if (GameObject* snow = snow_.get()) snow->SetActive(snow_active);

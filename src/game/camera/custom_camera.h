@@ -38,7 +38,7 @@ struct ContactPoint {
 
 /// What a physical contact reports: how fast the two sides met and where they touched.
 struct ContactReport {
-    Vec3 relativeVelocity{0, 0, 0};     ///< metres per second
+    Vec3 relativeVelocity{0, 0, 0};      ///< metres per second
     std::vector<ContactPoint> contacts;  ///< the first one is used for the response
 };
 
@@ -71,19 +71,19 @@ private:
     float TPSTiltAngle = 0;  // tilt part of the roll; only ResetCamera writes it
 
 public:
-    float TPSYawAngle = 0;        ///< degrees of roll about the view axis
-    float TPSPitchAngle = 7;      ///< degrees of extra downward pitch
-    float TPSOffsetX = 0;         ///< metres sideways after looking at the train
-    float TPSOffsetY = 0.5f;      ///< metres up after looking at the train
-    bool TPSAutoFocus = true;     ///< kept for scene data; nothing reads it
-    float targetFieldOfView = 60; ///< degrees the camera eases toward (working state, not scene data)
-    float normalFOV = 50;         ///< field of view of ResetCamera and SetSprintFOV(false)
-    float SprintFOV = 80;         ///< field of view of SetSprintFOV(true)
+    float TPSYawAngle = 0;         ///< degrees of roll about the view axis
+    float TPSPitchAngle = 7;       ///< degrees of extra downward pitch
+    float TPSOffsetX = 0;          ///< metres sideways after looking at the train
+    float TPSOffsetY = 0.5f;       ///< metres up after looking at the train
+    bool TPSAutoFocus = true;      ///< kept for scene data; nothing reads it
+    float targetFieldOfView = 60;  ///< degrees the camera eases toward (working state, not scene data)
+    float normalFOV = 50;          ///< field of view of ResetCamera and SetSprintFOV(false)
+    float SprintFOV = 80;          ///< field of view of SetSprintFOV(true)
 
 private:
     [[maybe_unused]] Vec3 collisionVector{0, 0, 0};
-    Vec3 collisionPos{0, 0, 0};    // impact offset of the pivot
-    Quat collisionRot{1, 0, 0, 0}; // impact turn of the pivot
+    Vec3 collisionPos{0, 0, 0};     // impact offset of the pivot
+    Quat collisionRot{1, 0, 0, 0};  // impact turn of the pivot
     [[maybe_unused]] float index = 0;
     Quat orbitRotation{1, 0, 0, 0};  // eased orbit offset on top of the chase rotation
 

@@ -28,19 +28,19 @@ public:
     WaterDropEffect();
     ~WaterDropEffect() override;
 
-    float intensity = 1;            ///< 0–1: scales how many drops land and how strongly they show
-    float dropRate = 14;            ///< drops landing per second at full intensity
-    int maxDrops = 48;              ///< drops on the lens never exceed this
-    float minDropSize = 0.012f;     ///< smallest radius, fraction of the viewport height
-    float maxDropSize = 0.045f;     ///< largest radius, fraction of the viewport height
-    float dropLifetime = 2.5f;      ///< seconds a drop stays before it has dried
-    float lifetimeVariation = 0.4f; ///< 0–1: each drop's lifetime varies by up to this fraction
-    float slideSpeed = 0.06f;       ///< viewport heights per second that the heaviest drops run down
-    float fadeTime = 0.4f;          ///< seconds a drop takes to dry out at the end of its life
-    float distortion = 0.5f;        ///< 0–1: how strongly a drop bends the view behind it (drawing)
+    float intensity = 1;                  ///< 0–1: scales how many drops land and how strongly they show
+    float dropRate = 14;                  ///< drops landing per second at full intensity
+    int maxDrops = 48;                    ///< drops on the lens never exceed this
+    float minDropSize = 0.012f;           ///< smallest radius, fraction of the viewport height
+    float maxDropSize = 0.045f;           ///< largest radius, fraction of the viewport height
+    float dropLifetime = 2.5f;            ///< seconds a drop stays before it has dried
+    float lifetimeVariation = 0.4f;       ///< 0–1: each drop's lifetime varies by up to this fraction
+    float slideSpeed = 0.06f;             ///< viewport heights per second that the heaviest drops run down
+    float fadeTime = 0.4f;                ///< seconds a drop takes to dry out at the end of its life
+    float distortion = 0.5f;              ///< 0–1: how strongly a drop bends the view behind it (drawing)
     Color tint{0.85f, 0.9f, 1.0f, 1.0f};  ///< colour multiplied into the refracted view (drawing)
-    bool useUnscaledTime = false;   ///< keeps raining on the lens while the game is paused
-    int randomSeed = 7;             ///< the same seed gives the same drops every time it is switched on
+    bool useUnscaledTime = false;         ///< keeps raining on the lens while the game is paused
+    int randomSeed = 7;                   ///< the same seed gives the same drops every time it is switched on
 
     void OnEnable() override;
     void OnDisable() override;
