@@ -4,6 +4,7 @@
 #include <chrono>
 #include <unordered_set>
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/backend.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -43,6 +44,7 @@ World::World() {
     Physics::Reset();
     Input::Reset();
     UiSystem::Reset();
+    AudioMixer::Reset();
 }
 
 World::~World() {
@@ -56,6 +58,7 @@ World::~World() {
     objects_.clear();
     Physics::Reset();
     UiSystem::Reset();
+    AudioMixer::Reset();
     g_world = nullptr;
 }
 
@@ -434,6 +437,7 @@ void World::Frame(double frameTime) {
     double scaled = frameTime * Time::timeScale;
     Time::deltaTime = static_cast<float>(scaled);
     Time::time += scaled;
+    AudioMixer::Advance(frameTime);  // sounds run in real time, also while the game is paused
 
     if (sceneStep_) sceneStep_();  // 1
     std::vector<std::function<void()>> posted;  // 2
