@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/stats.h"
+#include "engine/core/application.h"
 #include "engine/core/backend.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -128,6 +129,11 @@ public:
         if (choice.headless && !o_.screenshot.empty())
             std::fprintf(stderr, "railrun: note: --screenshot needs a window; none is taken in a headless run\n");
         world.SetBackend(choice.backend.get());
+        // The game's own quit request, frame-rate cap and headless switch (links are only logged).
+        Application::isHeadless = choice.headless;
+        Application::ResetQuit();
+        glue::SetQuitQuery([] { return Application::isQuitting(); });
+        glue::SetFrameRateQuery([] { return Application::targetFrameRate; });
         RequestFirstScene();
 
         int status = Loop(world, choice);

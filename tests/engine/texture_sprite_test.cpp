@@ -130,6 +130,20 @@ TEST_F(TextureSpriteTest, SpritesFromFilesTexturesAndPlaceholders) {
         EXPECT_TRUE(warned) << name;
     }
 
+    // In scene data a sprite not drawn yet reads as its placeholder; a broken sprite file is an error.
+    std::shared_ptr<Sprite> field;
+    rr::LoadContext ctx;
+    ctx.file = "menu.json";
+    rr::ReadValue(rr::json("sprite:button_green"), field, ctx);
+    EXPECT_TRUE(ctx.errors.empty());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(rr::WriteValue(field), "sprite:button_green");
+    std::ofstream(dir / "sprites" / "torn.json") << "{";
+    rr::ReadValue(rr::json("sprite:torn"), field, ctx);
+    ASSERT_EQ(ctx.errors.size(), 1u);
+    EXPECT_NE(ctx.errors[0].find("torn.json"), std::string::npos) << ctx.errors[0];
+    field.reset();
+
     // Sprites nobody holds are forgotten by Prune and made again when named.
     std::weak_ptr<Sprite> weak = Sprite::Get("circle");
     Sprite::Prune();

@@ -59,7 +59,15 @@ RR_REFLECT(Sprite) {
 
 namespace rr {
 std::shared_ptr<Sprite> AssetTraits<Sprite>::Find(const std::string& name, std::string& error) {
-    return Assets::Find<Sprite>(name, error);
+    if (name.empty()) {
+        error = "empty sprite name";
+        return nullptr;
+    }
+    if (auto s = Assets::Find<Sprite>(name, error)) return s;
+    // A broken sprite file is a data error; a sprite that is simply not drawn yet gets a placeholder.
+    if (std::ifstream(Assets::PathOf("sprites/" + name + ".json")).good()) return nullptr;
+    error.clear();
+    return Sprite::Get(name);
 }
 }  // namespace rr
 

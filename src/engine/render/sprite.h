@@ -2,7 +2,8 @@
 // Sprites: a rectangle of a texture, with a border for nine-slice scaling (UI panels and buttons).
 // Named in scene data as "sprite:NAME": from assets/sprites/NAME.json
 // ({"texture": "tex:…", "rect": [x, y, w, h], "border": [l, b, r, t]}), else the whole texture of
-// the same name. Built in: "white", "rounded" (a rounded panel, sliced), "circle".
+// the same name, else a white placeholder (with a warning) that keeps the name. Only a broken
+// sprite file is a load error. Built in: "white", "rounded" (a rounded panel, sliced), "circle".
 #include <memory>
 #include <string>
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/ui/graphic.h"
-#include "engine/ui/sprite.h"
+#include "engine/render/sprite.h"
 
 /// A sprite (or a plain coloured rectangle) on a canvas.
 class Image : public Graphic {
