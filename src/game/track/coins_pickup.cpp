@@ -34,8 +34,18 @@ void Coins_pickup::OnTriggerEnter(Collider* other) {
     Destroy(gameObject(), 0.1f);
 }
 
+namespace {
+// The object's audio source, also while the object is being torn down (when GetComponent no
+// longer lists the components already switched off).
+AudioSource* SourceOn(GameObject* go) {
+    for (auto& c : go->components())
+        if (auto* s = dynamic_cast<AudioSource*>(c.get())) return s;
+    return nullptr;
+}
+}  // namespace
+
 void Coins_pickup::OnDisable() {
-    AudioSource* src = GetComponent<AudioSource>();
+    AudioSource* src = SourceOn(gameObject());
     if (!src) return;
     if (!collected_) {
         // A coin group hidden or unloaded: the source goes dark with it, so this stays silent.
@@ -44,7 +54,7 @@ void Coins_pickup::OnDisable() {
     }
     // A collected coin is being removed with its source. The sound is fired off as a one-shot so it
     // outlives the coin. A source switched off on purpose (sound off) stays quiet.
-    if (!src->enabled() || !src->clip) return;
+    if (!src->enabled() || !src->clip || (src->destroyed() && !gameObject()->destroyed())) return;
     if (src->isActiveAndEnabled()) {
         src->PlayOneShot(src->clip);
         return;
