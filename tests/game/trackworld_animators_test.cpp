@@ -37,7 +37,8 @@ TEST_F(AnimatorTest, ScrollTextureWrapsIntoZeroToOne) {
         rr::Assets::Reset();
         Load(R"({"objects": [{"name": "Belt", "components": [
             {"type": "MeshRenderer", "materials": ["mat:Belt"]},
-            {"type": "ScrollTexture", "ScrollX": )" + std::to_string(c.x) + R"(, "ScrollY": )" + std::to_string(c.y) + "}]}]}");
+            {"type": "ScrollTexture", "ScrollX": )" +
+             std::to_string(c.x) + R"(, "ScrollY": )" + std::to_string(c.y) + "}]}]}");
         Run(c.seconds);
         const Vec2 got = OffsetOf("Belt");
         EXPECT_NEAR(got.x, c.expected.x, 1e-3);
@@ -70,7 +71,8 @@ TEST_F(AnimatorTest, TrainScrollTextureAccumulatesWithoutWrapping) {
         Material::Get("Stripes")->SetTextureOffset(Material::kMainTex, Vec2(0.3f, 0.7f));
         Load(R"({"objects": [{"name": "Loco", "components": [
             {"type": "MeshRenderer", "materials": ["mat:Stripes"]},
-            {"type": "Train.ScrollTexture", "scrollSpeed": )" + std::to_string(c.speed) + "}]}]}");
+            {"type": "Train.ScrollTexture", "scrollSpeed": )" +
+             std::to_string(c.speed) + "}]}]}");
         auto* s = Comp<Train::ScrollTexture>("/Loco");
         EXPECT_EQ(s->renderer, Comp<MeshRenderer>("/Loco")) << "found on enable";
         Run(c.seconds);

@@ -32,7 +32,10 @@ using Roster = trackworld::TrackworldRoster;
 }  // namespace
 RR_REFLECT(Cams) { rr::Type<Cams>("TrackworldCams").field("TrainCam", &Cams::TrainCam); }
 RR_REFLECT(Roster) {
-    rr::Type<Roster>("TrackworldRoster").base<Behaviour>().field("CameraList", &Roster::CameraList).staticReadOnly("instance", &Roster::instance);
+    rr::Type<Roster>("TrackworldRoster")
+        .base<Behaviour>()
+        .field("CameraList", &Roster::CameraList)
+        .staticReadOnly("instance", &Roster::instance);
 }
 
 namespace trackworld {
@@ -50,7 +53,8 @@ protected:
     // One coin worth `amount` inside a group, and a collector part tagged `tag` waiting far away.
     void Build(int amount, const std::string& tag, bool audioFirst = false) {
         const std::string audio = R"({"type": "AudioSource", "clip": "clip:coin", "playOnAwake": false})";
-        const std::string pickup = R"({"type": "Coins_pickup", "amount_": )" + std::to_string(amount) + R"(, "paricles_": "./Fx"})";
+        const std::string pickup =
+            R"({"type": "Coins_pickup", "amount_": )" + std::to_string(amount) + R"(, "paricles_": "./Fx"})";
         Load(R"({"objects": [
             {"name": "Group", "tag": "coins", "children": [
                 {"name": "Coin", "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1}, )" +
@@ -80,10 +84,10 @@ TEST_F(CoinTest, OnlyTheCollectorCollects) {
         int amount;
         int stored;  // -1: nothing stored before
         bool collects;
-        int after;   // -1: still no key
+        int after;  // -1: still no key
     } cases[] = {
-        {"Player", 5, -1, true, 5},    {"Player", 5, 7, true, 12},     {"Player", 0, -1, true, 0},
-        {"junction", 5, -1, false, -1}, {"Untagged", 5, 3, false, 3},  {"player", 5, -1, false, -1},
+        {"Player", 5, -1, true, 5},     {"Player", 5, 7, true, 12},   {"Player", 0, -1, true, 0},
+        {"junction", 5, -1, false, -1}, {"Untagged", 5, 3, false, 3}, {"player", 5, -1, false, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " amount " + std::to_string(c.amount));
@@ -95,8 +99,10 @@ TEST_F(CoinTest, OnlyTheCollectorCollects) {
         fx->Simulate(1.5f);
         MoveAndStep("/Collector", Vec3(0, 0, 0));
 
-        if (c.after < 0) EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
-        else EXPECT_EQ(PlayerPrefs::GetInt("coins", -99), c.after);
+        if (c.after < 0)
+            EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+        else
+            EXPECT_EQ(PlayerPrefs::GetInt("coins", -99), c.after);
         std::vector<std::string> logged = {c.tag};
         if (c.collects) logged.insert(logged.end(), {"coins utha ", "Coin"});
         EXPECT_EQ(InfoLines(), logged);
@@ -248,7 +254,8 @@ TEST_F(ParticleToggleTest, EveryTrainEntryReplaysTheChosenTrainsCameraEffect) {
 }
 
 TEST_F(ParticleToggleTest, LastEnabledToggleIsTheInstance) {
-    Load(R"({"objects": [{"name": "Toggle2", "components": [{"type": "for_particles"}], "children": [{"name": "a"}]}]})");
+    Load(
+        R"({"objects": [{"name": "Toggle2", "components": [{"type": "for_particles"}], "children": [{"name": "a"}]}]})");
     EXPECT_EQ(for_particles::instance, Comp<for_particles>("/Toggle2"));
     toggle->SetEnabled(false);
     toggle->SetEnabled(true);

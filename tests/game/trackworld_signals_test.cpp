@@ -29,7 +29,7 @@ TEST_F(SignalsTest, SensorFiresOnlyForTheTrainsSensorObjectAndOnlyOnce) {
     struct Case {
         const char* name;
         bool preset;
-        std::vector<std::string> parts;  // built far away
+        std::vector<std::string> parts;                 // built far away
         std::vector<std::vector<std::string>> entries;  // per step: parts moved into the volume
         int fired;
         bool spent;
@@ -45,11 +45,19 @@ TEST_F(SignalsTest, SensorFiresOnlyForTheTrainsSensorObjectAndOnlyOnce) {
         {"preset spent stays silent", true, {Part("Sensor1", "junction")}, {{"/Sensor1"}}, 0, true},
         {"coin collector passes unseen", false, {Part("Collector", "Player")}, {{"/Collector"}}, 0, false},
         {"untagged traffic passes unseen", false, {Part("Car", "Untagged")}, {{"/Car"}}, 0, false},
-        {"other tag first, then the train", false, {Part("Collector", "Player"), Part("Sensor1", "junction")},
-         {{"/Collector"}, {"/Sensor1"}}, 1, true},
+        {"other tag first, then the train",
+         false,
+         {Part("Collector", "Player"), Part("Sensor1", "junction")},
+         {{"/Collector"}, {"/Sensor1"}},
+         1,
+         true},
         {"two sensor colliders in one step", false, {twin}, {{"/Twin"}}, 1, true},
-        {"two sensor objects one after the other", false, {Part("Sensor1", "junction"), Part("Sensor2", "junction")},
-         {{"/Sensor1"}, {"/Sensor2"}}, 1, true},
+        {"two sensor objects one after the other",
+         false,
+         {Part("Sensor1", "junction"), Part("Sensor2", "junction")},
+         {{"/Sensor1"}, {"/Sensor2"}},
+         1,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -79,8 +79,8 @@ TEST_F(WaypointTest, ArrivalRadiusIsInclusive) {
         float minDistance;
         bool arrives;
     } cases[] = {
-        {{9.5f, 0, 0}, 0.5f, true},  {{7, 0, -4}, 5, true},      {{9.4f, 0, 0}, 0.5f, false},
-        {{7, 0, -4}, 4.999f, false}, {{10, 0, 0}, 0, true},      {{9.5f, 0, 0}, 0.4999f, false},
+        {{9.5f, 0, 0}, 0.5f, true},  {{7, 0, -4}, 5, true}, {{9.4f, 0, 0}, 0.5f, false},
+        {{7, 0, -4}, 4.999f, false}, {{10, 0, 0}, 0, true}, {{9.5f, 0, 0}, 0.4999f, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("start x " + std::to_string(c.start.x) + " radius " + std::to_string(c.minDistance));

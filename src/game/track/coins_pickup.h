@@ -7,8 +7,8 @@
 /// A collectable coin (trigger volume).
 class Coins_pickup : public Behaviour {
 public:
-    int amount_ = 0;           ///< coins granted by this pickup
-    Ref<GameObject> paricles_; ///< pickup effect, restarted on collection
+    int amount_ = 0;            ///< coins granted by this pickup
+    Ref<GameObject> paricles_;  ///< pickup effect, restarted on collection
 
     /// Credits the coin on the collector's first entry.
     void OnTriggerEnter(Collider* other) override;

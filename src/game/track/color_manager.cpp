@@ -1,8 +1,8 @@
 #include "game/track/color_manager.h"
 
+#include "engine/reflect/reflect.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
-#include "engine/reflect/reflect.h"
 
 RR_REFLECT(color_manager) {
     rr::Type<color_manager>("color_manager")

@@ -26,8 +26,11 @@ void for_particles::OnEnable() {
 void for_particles::child_on() {
     child_off();
     Transform* t = transform();
-    if (child_active >= 0 && child_active < t->childCount()) t->GetChild(child_active)->gameObject()->SetActive(true);
-    else Debug::LogError("for_particles: child_active " + std::to_string(child_active) + " is not a child of '" + gameObject()->name + "'");
+    if (child_active >= 0 && child_active < t->childCount())
+        t->GetChild(child_active)->gameObject()->SetActive(true);
+    else
+        Debug::LogError("for_particles: child_active " + std::to_string(child_active) + " is not a child of '" +
+                        gameObject()->name + "'");
 }
 
 void for_particles::child_off() {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/reflect/reflect.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/reflect/reflect.h"
 
 RR_REFLECT(ScrollTexture) {
     rr::Type<ScrollTexture>("ScrollTexture")

@@ -1,9 +1,9 @@
 #include "game/track/signal_green.h"
 
 #include "engine/core/log.h"
+#include "engine/reflect/reflect.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/reflect/reflect.h"
 
 RR_REFLECT(signal_green) {
     rr::Type<signal_green>("signal_green")
@@ -26,6 +26,8 @@ void signal_green::change_signal_color() {
         Debug::LogError("signal_green: obj1 needs a mesh renderer with two material slots");
     }
     MeshRenderer* lamp = obj2 ? obj2->GetComponent<MeshRenderer>() : nullptr;
-    if (lamp) lamp->SetSharedMaterial(green_);
-    else Debug::LogError("signal_green: obj2 needs a mesh renderer");
+    if (lamp)
+        lamp->SetSharedMaterial(green_);
+    else
+        Debug::LogError("signal_green: obj2 needs a mesh renderer");
 }

@@ -1,9 +1,9 @@
 #include "game/track/train_scroll_texture.h"
 
 #include "engine/core/time.h"
+#include "engine/reflect/reflect.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/reflect/reflect.h"
 
 namespace {
 using TrainScrollTexture = Train::ScrollTexture;

@@ -9,9 +9,9 @@ namespace Train {
 /// Horizontal texture scroller of a train part.
 class ScrollTexture : public Behaviour {
 public:
-    float scrollSpeed = 0.5f;   ///< offset grows by scrollSpeed / 10 per second
-    float offset = 0;           ///< accumulated horizontal offset, never wrapped
-    Ref<MeshRenderer> renderer; ///< renderer on this object, looked up on enable
+    float scrollSpeed = 0.5f;    ///< offset grows by scrollSpeed / 10 per second
+    float offset = 0;            ///< accumulated horizontal offset, never wrapped
+    Ref<MeshRenderer> renderer;  ///< renderer on this object, looked up on enable
 
     /// Caches the renderer of this object.
     void OnEnable() override;

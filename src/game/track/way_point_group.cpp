@@ -4,7 +4,9 @@
 
 #include "engine/reflect/reflect.h"
 
-RR_REFLECT(WayPointGroup) { rr::Type<WayPointGroup>("WayPointGroup").base<Behaviour>().field("waypoints", &WayPointGroup::waypoints); }
+RR_REFLECT(WayPointGroup) {
+    rr::Type<WayPointGroup>("WayPointGroup").base<Behaviour>().field("waypoints", &WayPointGroup::waypoints);
+}
 
 void WayPointGroup::RebuildFromChildren() {
     waypoints.clear();
