@@ -65,7 +65,17 @@ GameObject* Find(const char* path) {
 double Now() { return Time::unscaledTime; }
 }  // namespace
 
-GameObject* Autoplay::Hud(const char* path) const { return hud_ ? Find(path) : nullptr; }
+const char* const kHudPlaces[] = {kHudThrottle,     kHudBrake,         kHudTurnLeft,        kHudTurnRight,
+                                  kHudPendingLeft,  kHudPendingRight,  kHudSpeedometer,     kHudJunction,
+                                  kHudJunctionLeft, kHudJunctionRight, kHudJunctionCaption, kHudParking,
+                                  kHudPause,        kHudComplete,      kHudFailed};
+
+GameObject* Autoplay::Hud(const char* path) const {
+    if (!hud_) return nullptr;
+    for (auto& [p, ref] : controls_)
+        if (p == path) return ref.get();
+    return nullptr;
+}
 
 bool Autoplay::Active(const char* path) const {
     GameObject* g = Hud(path);
@@ -76,6 +86,20 @@ void Autoplay::BeginLevel() {
     GameObject* root = Find(kHudRoot);
     if (!root || !Find(kHudThrottle)) return;  // not a level: the start-up scene or the menu
     hud_ = root;
+    controls_.clear();
+    for (const char* p : kHudPlaces) controls_.emplace_back(p, Ref<GameObject>(Find(p)));
+    // Stations stay where the level put them.
+    zones_.clear();
+    if (const TypeInfo* zoneType = FindType("ParkingPoint"))
+        World::Get().ForEachObject([&](GameObject* g) {
+            if (g->destroyed()) return;
+            for (auto& c : g->components())
+                if (!c->destroyed() && c->type() && c->type()->IsA(zoneType)) {
+                    zones_.emplace_back(g);
+                    return;
+                }
+        });
+    train_ = Ref<GameObject>();
     phase_ = Phase::Waiting;
     levelStart_ = Now();
     throttle_ = -1;
@@ -180,36 +204,33 @@ float Autoplay::ShownSpeed() const {
     return static_cast<float>(shown) / kSpeedometerFactor;
 }
 
-bool Autoplay::StationAhead(float& distance) const {
+bool Autoplay::StationAhead(float& distance) {
     // The train is where its sensor is; the station is a parking zone seen ahead on the line.
-    GameObject* train = GameObject::FindWithTag("junction");
-    const TypeInfo* zoneType = FindType("ParkingPoint");
-    if (!train || !zoneType || !train->activeInHierarchy()) return false;
+    if (!train_ || !train_->activeInHierarchy()) train_ = GameObject::FindWithTag("junction");
+    GameObject* train = train_.get();
+    if (!train) return false;
     Vec3 p = train->transform()->position();
     Vec3 fwd = train->transform()->forward();
     fwd.y = 0;
     if (glm::length(fwd) < 1e-4f) return false;
     fwd = glm::normalize(fwd);
     bool found = false;
-    World::Get().ForEachObject([&](GameObject* g) {
-        if (g->destroyed() || !g->activeInHierarchy()) return;
-        bool isZone = false;
-        for (auto& c : g->components())
-            if (!c->destroyed() && c->type() && c->type()->IsA(zoneType)) isZone = true;
-        if (!isZone) return;
+    for (auto& zone : zones_) {
+        GameObject* g = zone.get();
+        if (!g || !g->activeInHierarchy()) continue;
         Vec3 centre = g->transform()->position();
         if (BoxCollider* box = g->GetComponent<BoxCollider>()) centre = g->transform()->TransformPoint(box->center);
         Vec3 to = centre - p;
         to.y = 0;
         float along = glm::dot(to, fwd);
         float side = glm::length(to - fwd * along);
-        if (along < -kSightDistance || along > kSightDistance || side > kSightSideways) return;
-        if (along < -30.0f) return;  // well behind: already passed
+        // Out of sight, off to the side (another line), or already well behind.
+        if (along > kSightDistance || along < -30.0f || side > kSightSideways) continue;
         if (!found || std::fabs(along) < std::fabs(distance)) {
             distance = along;
             found = true;
         }
-    });
+    }
     return found;
 }
 

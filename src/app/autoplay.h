@@ -9,6 +9,7 @@
 // It finds the level's controls by their places in the level HUD (see kHud* in autoplay.cpp);
 // outside a level (start-up, menu) it does nothing.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -48,7 +49,7 @@ private:
     void Drive();
     void WatchJunctionPanel();
     void ApproachStation();
-    bool StationAhead(float& distance) const;
+    bool StationAhead(float& distance);
     float ShownSpeed() const;
     GameObject* Hud(const char* path) const;
     bool Active(const char* path) const;
@@ -62,6 +63,9 @@ private:
 
     // The level being driven; `hud_` empties when its scene goes away.
     Ref<GameObject> hud_;
+    std::vector<std::pair<const char*, Ref<GameObject>>> controls_;  // HUD places, found once a level
+    std::vector<Ref<GameObject>> zones_;                            // the level's parking zones
+    Ref<GameObject> train_;                                         // the chosen train's sensor
     Phase phase_ = Phase::Waiting;
     double levelStart_ = 0;
     float throttle_ = -1;     // value last set through the slider (-1: not yet)

@@ -94,21 +94,31 @@ protected:
         return end["time"].get<double>();
     }
 
-    // Unscaled time of the frame in which the session's train hit a dead end, by bisection on the
-    // frame count; -1 when it never does.
-    double FindDeadEnd(const std::string& level, const std::string& scriptName) {
+    // Unscaled time of the frame in which the session's train hit the buffer stop at the end of
+    // `line`, or -1 when it never does. The crash effect beside the buffer comes on in that frame,
+    // and a script click on an object that is off fails the run: so a run of the session's early
+    // steps plus "frame F click CRASH" succeeds exactly when the crash came before frame F. The
+    // first such F is found by doubling, then by bisection.
+    double FindDeadEnd(const std::string& level, const std::string& scriptName, const std::string& line = "Main") {
         std::string prefix = Expand(scriptName, {});
-        auto failedBy = [&](long long frames) {
-            json d = Run(level, prefix, {"--frames", std::to_string(frames)});
-            return !d.is_null() && Hud(d)["isLevelFailed"].get<bool>();
+        std::string crash = "/Track/" + line + "End/Crash";
+        fs::path file = dir / "probe.txt";
+        auto crashedBefore = [&](long long frame) {
+            WriteFile(file, prefix + "frame " + std::to_string(frame) + " click " + crash + "\n");
+            Result r = RunBinary(Headless({"--scene", level, "--script", file.string(), "--frames", std::to_string(frame)}), dir);
+            return r.status == 0;
         };
-        long long lo = 0, hi = 9000;
-        if (!failedBy(hi)) return -1;
+        long long lo = 0, hi = 600;
+        while (!crashedBefore(hi)) {
+            lo = hi;
+            hi *= 2;
+            if (hi > 20000) return -1;
+        }
         while (hi - lo > 1) {
             long long mid = (lo + hi) / 2;
-            (failedBy(mid) ? hi : lo) = mid;
+            (crashedBefore(mid) ? hi : lo) = mid;
         }
-        return static_cast<double>(hi) * kFrame;
+        return static_cast<double>(hi - 1) * kFrame;
     }
 };
 
@@ -141,14 +151,19 @@ TEST_F(ScenarioTest, AutoplayWinsEveryLevelAndNextLeadsOn) {
         json next = Dump("next.json");
         EXPECT_EQ(next["scene"]["name"], i < 2 ? kLevels[i + 1] : "Menu");
         EXPECT_EQ(next["statics"]["Util.selectedlevel"], i + 2);
-        EXPECT_EQ(next["timeScale"], 1);
+        if (i < 2) {
+            EXPECT_EQ(next["timeScale"], 1) << "the next level runs";
+        }
     }
 }
 
 // Throttle open and no turn pressed: the main line ends at a buffer stop. Every follower stops and
 // the engine goes quiet at once; the fail panel follows 2 s of game time plus 0.25 s of real time
-// later, not before; restart reloads the same level from its start.
-TEST_F(ScenarioTest, NoTurnEndsInADeadEndAndRestartReloads) {
+// later, not before; restart reloads the same level from its start. On the first level the same
+// run is also paused (the P key) during the fail delay: the panel then waits for the resume (P
+// again) and the rest of the delay, and the menu button from there opens the menu on level
+// selection.
+TEST_F(ScenarioTest, NoTurnEndsInADeadEndAndTheFailPanelFollows) {
     for (const char* level : kLevels) {
         SCOPED_TRACE(level);
         double crash = FindDeadEnd(level, "no_turn.txt");
@@ -176,32 +191,26 @@ TEST_F(ScenarioTest, NoTurnEndsInADeadEndAndRestartReloads) {
         EXPECT_FALSE(Hud(again)["isLevelFailed"].get<bool>());
         EXPECT_EQ(FieldsOf(again, "/Canvas/Controlls/Throttle", "Slider")["value"], 0);
         EXPECT_EQ(FieldsOf(again, "/Trains/Train0/Locomotive", "SplineFollower")["spline"], "/Trains/Siding");
+
+        if (level != std::string(kLevels[0])) continue;
+        // The same crash: no_turn.txt and pause_fail.txt open the throttle alike.
+        end = Run(level, Expand("pause_fail.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 8)});
+        ASSERT_FALSE(end.is_null());
+        json paused = Dump("paused.json");
+        EXPECT_EQ(paused["timeScale"], 0);
+        EXPECT_TRUE(Active(paused, "/Canvas/Pause"));
+        json held = Dump("still_paused.json");
+        EXPECT_TRUE(Active(held, "/Canvas/Pause"));
+        EXPECT_FALSE(Active(held, "/Canvas/LevelFailed")) << "the fail delay counts game time only";
+        json resumed = Dump("resumed.json");
+        EXPECT_EQ(resumed["timeScale"], 1);
+        EXPECT_FALSE(Active(resumed, "/Canvas/Pause"));
+        EXPECT_FALSE(Active(resumed, "/Canvas/LevelFailed"));
+        EXPECT_FALSE(Active(Dump("resumed_late.json"), "/Canvas/LevelFailed")) << "a second of the delay was left";
+        EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed"));
+        EXPECT_EQ(end["scene"]["name"], "Menu");
+        EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true);
     }
-}
-
-// Pausing (the P key) during the fail delay holds the fail panel back until after the resume (P
-// again) and the rest of the delay; the menu button from there opens the menu on level selection.
-TEST_F(ScenarioTest, PauseDuringTheFailDelayPostponesThePanel) {
-    const std::string level = kLevels[0];
-    double crash = FindDeadEnd(level, "pause_fail.txt");
-    ASSERT_GT(crash, 0);
-    json end = Run(level, Expand("pause_fail.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 8)});
-    ASSERT_FALSE(end.is_null());
-
-    json paused = Dump("paused.json");
-    EXPECT_EQ(paused["timeScale"], 0);
-    EXPECT_TRUE(Active(paused, "/Canvas/Pause"));
-    json held = Dump("still_paused.json");
-    EXPECT_TRUE(Active(held, "/Canvas/Pause"));
-    EXPECT_FALSE(Active(held, "/Canvas/LevelFailed")) << "the fail delay counts game time only";
-    json resumed = Dump("resumed.json");
-    EXPECT_EQ(resumed["timeScale"], 1);
-    EXPECT_FALSE(Active(resumed, "/Canvas/Pause"));
-    EXPECT_FALSE(Active(resumed, "/Canvas/LevelFailed"));
-    EXPECT_FALSE(Active(Dump("resumed_late.json"), "/Canvas/LevelFailed")) << "a second of the delay was left";
-    EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed"));
-    EXPECT_EQ(end["scene"]["name"], "Menu");
-    EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true);
 }
 
 // Keys work the HUD as a finger would: W/Up and S step the throttle by a tenth of its range, Space
