@@ -57,7 +57,7 @@ TEST_F(RunTest, SameScriptGivesByteIdenticalDumps) {
     // The dumps say what happened on the tour.
     json mid = json::parse(first[1]);
     EXPECT_EQ(mid["scene"]["name"], "Test");
-    EXPECT_EQ(mid["scene"]["buildIndex"], 2);
+    EXPECT_EQ(mid["scene"]["buildIndex"], 5);
     EXPECT_EQ(mid["frame"], 150);
     EXPECT_DOUBLE_EQ(mid["unscaledTime"].get<double>(), 2.5);
     EXPECT_EQ(mid["timeScale"], 1.0);
