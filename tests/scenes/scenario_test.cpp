@@ -213,6 +213,29 @@ TEST_F(ScenarioTest, NoTurnEndsInADeadEndAndTheFailPanelFollows) {
     }
 }
 
+// Any train of the roster with any wagon set plays the level: only the chosen train and set are
+// out, and every wagon follows the locomotive through the junction into the station.
+TEST_F(ScenarioTest, TheChosenTrainAndWagonSetRunTheLevel) {
+    json end = Run(kLevels[0], "", {"--autoplay", "--seconds", "100", "--set", "Util.TrainIndex=2", "--set",
+                                    "UIManager.mode_index=1", "--set", "UIManager.texture_index=3"});
+    ASSERT_FALSE(end.is_null());
+    EXPECT_EQ(end["timeScale"], 0) << "won";
+    EXPECT_FALSE(Active(end, "/Trains/Train0"));
+    EXPECT_FALSE(Active(end, "/Trains/Train1"));
+    EXPECT_TRUE(Active(end, "/Trains/Train2"));
+    const char* sets[] = {"Passenger", "Cargo", "Coil", "Oil"};
+    for (int m = 0; m < 4; ++m)
+        EXPECT_EQ(Active(end, std::string("/Trains/Train2/Wagons/") + sets[m]), m == 1) << sets[m];
+    json tic = Hud(end);
+    EXPECT_EQ(tic["splineControllers"][0], "/Trains/Train2/Locomotive");
+    std::string line = FieldsOf(end, "/Trains/Train2/Locomotive", "SplineFollower")["spline"];
+    for (int w = 1; w <= 3; ++w) {
+        std::string wagon = "/Trains/Train2/Wagons/Cargo/Wagon" + std::to_string(w);
+        EXPECT_EQ(FieldsOf(end, wagon, "SplineFollower")["spline"], line) << wagon;
+    }
+    EXPECT_TRUE(Active(end, "/Trains/Train2/Cam0"));
+}
+
 // Keys work the HUD as a finger would: W/Up and S step the throttle by a tenth of its range, Space
 // holds the brake, C switches the camera view, and a turn key before any junction sign does nothing.
 TEST_F(ScenarioTest, KeysDriveTheHud) {
