@@ -3,9 +3,9 @@
 // dumps the session writes are checked here.
 //
 // A script may name the moment of a game event, {win+S} or {deadend+S} (unscaled seconds after
-// it; {win-S} before it), and the run's scratch folder, {out}. The event times are found first, from runs of the same
-// session: a win freezes scaled time, so the final dump's time is the moment of the win; a dead end
-// is found by bisection over the number of frames, replaying the script's steps that come before it.
+// it; {win-S} before it), and the run's scratch folder, {out}. The event times are found first,
+// from runs of the same session: a win freezes scaled time, so the final dump's time is the moment
+// of the win; a dead end shows in the log (see FindDeadEnd).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -94,123 +94,126 @@ protected:
         return end["time"].get<double>();
     }
 
-    // Unscaled time of the frame in which the session's train hit the buffer stop at the end of
-    // `line`, or -1 when it never does. The crash effect beside the buffer comes on in that frame,
-    // and a script click on an object that is off fails the run: so a run of the session's early
-    // steps plus "frame F click CRASH" succeeds exactly when the crash came before frame F. The
-    // first such F is found by doubling, then by bisection.
-    double FindDeadEnd(const std::string& level, const std::string& scriptName, const std::string& line = "Main") {
-        std::string prefix = Expand(scriptName, {});
-        std::string crash = "/Track/" + line + "End/Crash";
-        fs::path file = dir / "probe.txt";
-        auto crashedBefore = [&](long long frame) {
-            WriteFile(file, prefix + "frame " + std::to_string(frame) + " click " + crash + "\n");
-            Result r = RunBinary(Headless({"--scene", level, "--script", file.string(), "--frames", std::to_string(frame)}), dir);
-            return r.status == 0;
-        };
-        long long lo = 0, hi = 600;
-        while (!crashedBefore(hi)) {
-            lo = hi;
-            hi *= 2;
-            if (hi > 20000) return -1;
+    // Unscaled time of the frame in which the session's train hit a dead end, or -1 when it never
+    // does. The log interleaves the script's steps ("script: line L ran at frame F") with the
+    // game's own lines, and the track sensor logs the name of the dead-end volume it met: so the
+    // session's early steps, followed by a step that does nothing ("key up" of a key not held) in
+    // every frame, stamp the frames, and the last stamp before that line is the crash's frame.
+    double FindDeadEnd(const std::string& level, const std::string& scriptName) {
+        std::string probe = Expand(scriptName, {});
+        for (int f = 1; f <= 9000; ++f) probe += "frame " + std::to_string(f) + " key up F12\n";
+        fs::path log = dir / "probe.log";
+        fs::remove(log);
+        Run(level, probe, {"--frames", "9000", "--log", log.string()});
+        std::istringstream in(ReadFile(log));
+        static const std::regex stamp(R"(^\[info\] script: line \d+ ran at frame (\d+)$)");
+        long long frame = -1;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (std::regex_match(line, m, stamp))
+                frame = std::stoll(m[1].str());
+            else if (line == "[info] DeadEnd")
+                return frame < 0 ? -1 : static_cast<double>(frame) * kFrame;
         }
-        while (hi - lo > 1) {
-            long long mid = (lo + hi) / 2;
-            (crashedBefore(mid) ? hi : lo) = mid;
-        }
-        return static_cast<double>(hi - 1) * kFrame;
+        return -1;
     }
 };
 
-// The autoplay driver wins every level: 100 coins, the world frozen, confetti 1 s and the
+// Each level's tests run as their own cases, so they can run side by side.
+class LevelScenarioTest : public ScenarioTest, public ::testing::WithParamInterface<int> {
+protected:
+    int index() const { return GetParam(); }
+    std::string level() const { return kLevels[GetParam()]; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScenarioTest, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Track" + std::to_string(info.param + 1); });
+
+// The autoplay driver wins the level: 100 coins, the world frozen, confetti 1 s and the
 // level-complete panel 4 s of real time after the win (not before), and next leads on, from the
 // last level back to the menu.
-TEST_F(ScenarioTest, AutoplayWinsEveryLevelAndNextLeadsOn) {
-    for (int i = 0; i < 3; ++i) {
-        const std::string level = kLevels[i];
-        SCOPED_TRACE(level);
-        Result first;
-        double win = FindWin(level, &first);
-        ASSERT_GT(win, 0);
-        EXPECT_NE(first.out.find("autoplay: won " + level), std::string::npos) << first.out;
+TEST_P(LevelScenarioTest, AutoplayWinsAndNextLeadsOn) {
+    Result first;
+    double win = FindWin(level(), &first);
+    ASSERT_GT(win, 0);
+    EXPECT_NE(first.out.find("autoplay: won " + level()), std::string::npos) << first.out;
 
-        json end = Run(level, Expand("win.txt", {{"win", win}}), {"--autoplay", "--seconds", Seconds(win + 5.5)});
-        ASSERT_FALSE(end.is_null());
-        json before = Dump("before_win.json"), soon = Dump("before_confetti.json"), confetti = Dump("confetti.json"),
-             waiting = Dump("before_complete.json"), complete = Dump("complete.json");
-        EXPECT_EQ(Coins(soon) - Coins(before), 100);
-        EXPECT_EQ(soon["timeScale"], 0);
-        EXPECT_DOUBLE_EQ(complete["time"].get<double>(), win) << "scaled time stands still after the win";
-        EXPECT_FALSE(Active(soon, "/Canvas/Controlls")) << "the driving controls go away on a win";
-        EXPECT_FALSE(Active(soon, "/Canvas/Confetti"));
-        EXPECT_TRUE(Active(confetti, "/Canvas/Confetti"));
-        EXPECT_FALSE(Active(waiting, "/Canvas/LevelComplete"));
-        EXPECT_TRUE(Active(complete, "/Canvas/LevelComplete"));
-        EXPECT_EQ(FieldsOf(complete, "/Canvas/LevelComplete/Reward", "Text")["text"], "100");
+    json end = Run(level(), Expand("win.txt", {{"win", win}}), {"--autoplay", "--seconds", Seconds(win + 5.5)});
+    ASSERT_FALSE(end.is_null());
+    json before = Dump("before_win.json"), soon = Dump("before_confetti.json"), confetti = Dump("confetti.json"),
+         waiting = Dump("before_complete.json"), complete = Dump("complete.json");
+    EXPECT_EQ(Coins(soon) - Coins(before), 100);
+    EXPECT_EQ(soon["timeScale"], 0);
+    EXPECT_DOUBLE_EQ(complete["time"].get<double>(), win) << "scaled time stands still after the win";
+    EXPECT_FALSE(Active(soon, "/Canvas/Controlls")) << "the driving controls go away on a win";
+    EXPECT_FALSE(Active(soon, "/Canvas/Confetti"));
+    EXPECT_TRUE(Active(confetti, "/Canvas/Confetti"));
+    EXPECT_FALSE(Active(waiting, "/Canvas/LevelComplete"));
+    EXPECT_TRUE(Active(complete, "/Canvas/LevelComplete"));
+    EXPECT_EQ(FieldsOf(complete, "/Canvas/LevelComplete/Reward", "Text")["text"], "100");
 
-        json next = Dump("next.json");
-        EXPECT_EQ(next["scene"]["name"], i < 2 ? kLevels[i + 1] : "Menu");
-        EXPECT_EQ(next["statics"]["Util.selectedlevel"], i + 2);
-        if (i < 2) {
-            EXPECT_EQ(next["timeScale"], 1) << "the next level runs";
-        }
+    json next = Dump("next.json");
+    EXPECT_EQ(next["scene"]["name"], index() < 2 ? kLevels[index() + 1] : "Menu");
+    EXPECT_EQ(next["statics"]["Util.selectedlevel"], index() + 2);
+    if (index() < 2) {
+        EXPECT_EQ(next["timeScale"], 1) << "the next level runs";
     }
 }
 
 // Throttle open and no turn pressed: the main line ends at a buffer stop. Every follower stops and
 // the engine goes quiet at once; the fail panel follows 2 s of game time plus 0.25 s of real time
-// later, not before; restart reloads the same level from its start. On the first level the same
-// run is also paused (the P key) during the fail delay: the panel then waits for the resume (P
-// again) and the rest of the delay, and the menu button from there opens the menu on level
-// selection.
-TEST_F(ScenarioTest, NoTurnEndsInADeadEndAndTheFailPanelFollows) {
-    for (const char* level : kLevels) {
-        SCOPED_TRACE(level);
-        double crash = FindDeadEnd(level, "no_turn.txt");
-        ASSERT_GT(crash, 0) << "the train never reached a dead end";
-        json end = Run(level, Expand("no_turn.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 4)});
-        ASSERT_FALSE(end.is_null());
+// later, not before; restart reloads the same level from its start.
+TEST_P(LevelScenarioTest, NoTurnEndsInADeadEndAndRestartReloads) {
+    double crash = FindDeadEnd(level(), "no_turn.txt");
+    ASSERT_GT(crash, 0) << "the train never reached a dead end";
+    json end = Run(level(), Expand("no_turn.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 4)});
+    ASSERT_FALSE(end.is_null());
 
-        json hit = Dump("crash.json");
-        json tic = Hud(hit);
-        ASSERT_FALSE(tic.is_null());
-        EXPECT_TRUE(tic["isLevelFailed"].get<bool>());
-        EXPECT_GT(tic["currentSpeed"].get<double>(), 10) << "the speedometer keeps the last speed";
-        ASSERT_EQ(tic["splineControllers"].size(), 13u);
-        for (auto& path : tic["splineControllers"])
-            EXPECT_EQ(FieldsOf(hit, path.get<std::string>(), "SplineFollower")["speed"], 0) << path;
-        EXPECT_EQ(FieldsOf(hit, "/Canvas", "AudioSource")["volume"], 0);
-        EXPECT_EQ(hit["timeScale"], 1) << "a failed run does not freeze time";
+    json hit = Dump("crash.json");
+    json tic = Hud(hit);
+    ASSERT_FALSE(tic.is_null());
+    EXPECT_TRUE(tic["isLevelFailed"].get<bool>());
+    EXPECT_GT(tic["currentSpeed"].get<double>(), 10) << "the speedometer keeps the last speed";
+    ASSERT_EQ(tic["splineControllers"].size(), 13u);
+    for (auto& path : tic["splineControllers"])
+        EXPECT_EQ(FieldsOf(hit, path.get<std::string>(), "SplineFollower")["speed"], 0) << path;
+    EXPECT_EQ(FieldsOf(hit, "/Canvas", "AudioSource")["volume"], 0);
+    EXPECT_EQ(hit["timeScale"], 1) << "a failed run does not freeze time";
 
-        EXPECT_FALSE(Active(Dump("before_fail.json"), "/Canvas/LevelFailed"));
-        EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed"));
+    EXPECT_FALSE(Active(Dump("before_fail.json"), "/Canvas/LevelFailed"));
+    EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed"));
 
-        json again = Dump("restart.json");
-        EXPECT_EQ(again["scene"]["name"], level);
-        EXPECT_FALSE(Active(again, "/Canvas/LevelFailed"));
-        EXPECT_FALSE(Hud(again)["isLevelFailed"].get<bool>());
-        EXPECT_EQ(FieldsOf(again, "/Canvas/Controlls/Throttle", "Slider")["value"], 0);
-        EXPECT_EQ(FieldsOf(again, "/Trains/Train0/Locomotive", "SplineFollower")["spline"], "/Trains/Siding");
+    json again = Dump("restart.json");
+    EXPECT_EQ(again["scene"]["name"], level());
+    EXPECT_FALSE(Active(again, "/Canvas/LevelFailed"));
+    EXPECT_FALSE(Hud(again)["isLevelFailed"].get<bool>());
+    EXPECT_EQ(FieldsOf(again, "/Canvas/Controlls/Throttle", "Slider")["value"], 0);
+    EXPECT_EQ(FieldsOf(again, "/Trains/Train0/Locomotive", "SplineFollower")["spline"], "/Trains/Siding");
+}
 
-        if (level != std::string(kLevels[0])) continue;
-        // The same crash: no_turn.txt and pause_fail.txt open the throttle alike.
-        end = Run(level, Expand("pause_fail.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 8)});
-        ASSERT_FALSE(end.is_null());
-        json paused = Dump("paused.json");
-        EXPECT_EQ(paused["timeScale"], 0);
-        EXPECT_TRUE(Active(paused, "/Canvas/Pause"));
-        json held = Dump("still_paused.json");
-        EXPECT_TRUE(Active(held, "/Canvas/Pause"));
-        EXPECT_FALSE(Active(held, "/Canvas/LevelFailed")) << "the fail delay counts game time only";
-        json resumed = Dump("resumed.json");
-        EXPECT_EQ(resumed["timeScale"], 1);
-        EXPECT_FALSE(Active(resumed, "/Canvas/Pause"));
-        EXPECT_FALSE(Active(resumed, "/Canvas/LevelFailed"));
-        EXPECT_FALSE(Active(Dump("resumed_late.json"), "/Canvas/LevelFailed")) << "a second of the delay was left";
-        EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed"));
-        EXPECT_EQ(end["scene"]["name"], "Menu");
-        EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true);
-    }
+// Pausing (the P key) during the fail delay holds the fail panel back until after the resume (P
+// again) and the rest of the delay; the menu button from there opens the menu on level selection.
+TEST_F(ScenarioTest, PauseDuringTheFailDelayPostponesThePanel) {
+    const std::string level = kLevels[0];
+    double crash = FindDeadEnd(level, "pause_fail.txt");
+    ASSERT_GT(crash, 0);
+    json end = Run(level, Expand("pause_fail.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 8)});
+    ASSERT_FALSE(end.is_null());
+    json paused = Dump("paused.json");
+    EXPECT_EQ(paused["timeScale"], 0);
+    EXPECT_TRUE(Active(paused, "/Canvas/Pause"));
+    json held = Dump("still_paused.json");
+    EXPECT_TRUE(Active(held, "/Canvas/Pause"));
+    EXPECT_FALSE(Active(held, "/Canvas/LevelFailed")) << "the fail delay counts game time only";
+    json resumed = Dump("resumed.json");
+    EXPECT_EQ(resumed["timeScale"], 1);
+    EXPECT_FALSE(Active(resumed, "/Canvas/Pause"));
+    EXPECT_FALSE(Active(resumed, "/Canvas/LevelFailed"));
+    EXPECT_FALSE(Active(Dump("resumed_late.json"), "/Canvas/LevelFailed")) << "a second of the delay was left";
+    EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed"));
+    EXPECT_EQ(end["scene"]["name"], "Menu");
+    EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true);
 }
 
 // Any train of the roster with any wagon set plays the level: only the chosen train and set are
