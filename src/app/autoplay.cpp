@@ -39,6 +39,10 @@ constexpr const char* kHudParking = "/Canvas/Parking";
 constexpr const char* kHudPause = "/Canvas/Pause";
 constexpr const char* kHudComplete = "/Canvas/LevelComplete";
 constexpr const char* kHudFailed = "/Canvas/LevelFailed";
+const char* const kHudPlaces[] = {kHudThrottle,     kHudBrake,         kHudTurnLeft,        kHudTurnRight,
+                                  kHudPendingLeft,  kHudPendingRight,  kHudSpeedometer,     kHudJunction,
+                                  kHudJunctionLeft, kHudJunctionRight, kHudJunctionCaption, kHudParking,
+                                  kHudPause,        kHudComplete,      kHudFailed};
 
 // What a careful player knows about the train: the brake takes off about 2 speed units a second,
 // and the speedometer shows nine times the whole speed units.
@@ -64,11 +68,6 @@ GameObject* Find(const char* path) {
 
 double Now() { return Time::unscaledTime; }
 }  // namespace
-
-const char* const kHudPlaces[] = {kHudThrottle,     kHudBrake,         kHudTurnLeft,        kHudTurnRight,
-                                  kHudPendingLeft,  kHudPendingRight,  kHudSpeedometer,     kHudJunction,
-                                  kHudJunctionLeft, kHudJunctionRight, kHudJunctionCaption, kHudParking,
-                                  kHudPause,        kHudComplete,      kHudFailed};
 
 GameObject* Autoplay::Hud(const char* path) const {
     if (!hud_) return nullptr;
@@ -300,8 +299,8 @@ std::string Autoplay::Summary() const {
                 std::snprintf(buf, sizeof buf, "autoplay: failed %s after %.2f s\n", r.scene.c_str(), secs);
                 break;
             case Outcome::Playing:
-                std::snprintf(buf, sizeof buf, "autoplay: %s still running after %.2f s (no result)\n",
-                              r.scene.c_str(), secs);
+                std::snprintf(buf, sizeof buf, "autoplay: %s still running after %.2f s (no result)\n", r.scene.c_str(),
+                              secs);
                 break;
         }
         out += buf;

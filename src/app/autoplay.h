@@ -25,10 +25,10 @@ public:
 
     /// What happened in one level scene the driver played.
     struct LevelRecord {
-        std::string scene;                 ///< scene name
+        std::string scene;  ///< scene name
         Outcome outcome = Outcome::Playing;
-        double seconds = 0;                ///< real seconds from the level's load to its end (or to now)
-        double loadedAt = 0;               ///< unscaled time of the level's first driven frame
+        double seconds = 0;   ///< real seconds from the level's load to its end (or to now)
+        double loadedAt = 0;  ///< unscaled time of the level's first driven frame
     };
 
     explicit Autoplay(bool enabled) : enabled_(enabled) {}
@@ -64,12 +64,12 @@ private:
     // The level being driven; `hud_` empties when its scene goes away.
     Ref<GameObject> hud_;
     std::vector<std::pair<const char*, Ref<GameObject>>> controls_;  // HUD places, found once a level
-    std::vector<Ref<GameObject>> zones_;                            // the level's parking zones
-    Ref<GameObject> train_;                                         // the chosen train's sensor
+    std::vector<Ref<GameObject>> zones_;                             // the level's parking zones
+    Ref<GameObject> train_;                                          // the chosen train's sensor
     Phase phase_ = Phase::Waiting;
     double levelStart_ = 0;
-    float throttle_ = -1;     // value last set through the slider (-1: not yet)
-    bool brakeHeld_ = false;  // the brake button is held down by this driver
+    float throttle_ = -1;      // value last set through the slider (-1: not yet)
+    bool brakeHeld_ = false;   // the brake button is held down by this driver
     bool panelShown_ = false;  // the junction panel was up last frame
     int wantedTurn_ = -1;      // 0 right, 1 left, -1 none: what the panel shows now
     double lastTurnPress_ = -1;

@@ -77,7 +77,8 @@ protected:
              Result* result = nullptr) {
         fs::path file = dir / "session.txt";
         WriteFile(file, script);
-        std::vector<std::string> args = {"--scene", level, "--script", file.string(), "--dump", (dir / "end.json").string()};
+        std::vector<std::string> args = {"--scene",     level,    "--script",
+                                         file.string(), "--dump", (dir / "end.json").string()};
         args.insert(args.end(), more.begin(), more.end());
         Result r = RunBinary(Headless(args), dir);
         if (result) *result = r;
@@ -128,7 +129,9 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScenarioTest, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Track" + std::to_string(info.param + 1); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Track" + std::to_string(info.param + 1);
+                         });
 
 // The autoplay driver wins the level: 100 coins, the world frozen, confetti 1 s and the
 // level-complete panel 4 s of real time after the win (not before), and next leads on, from the
@@ -219,8 +222,9 @@ TEST_F(ScenarioTest, PauseDuringTheFailDelayPostponesThePanel) {
 // Any train of the roster with any wagon set plays the level: only the chosen train and set are
 // out, and every wagon follows the locomotive through the junction into the station.
 TEST_F(ScenarioTest, TheChosenTrainAndWagonSetRunTheLevel) {
-    json end = Run(kLevels[0], "", {"--autoplay", "--seconds", "100", "--set", "Util.TrainIndex=2", "--set",
-                                    "UIManager.mode_index=1", "--set", "UIManager.texture_index=3"});
+    json end = Run(kLevels[0], "",
+                   {"--autoplay", "--seconds", "100", "--set", "Util.TrainIndex=2", "--set", "UIManager.mode_index=1",
+                    "--set", "UIManager.texture_index=3"});
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(end["timeScale"], 0) << "won";
     EXPECT_FALSE(Active(end, "/Trains/Train0"));
