@@ -19,6 +19,14 @@
 
 namespace rr::glue {
 namespace {
+// An object's path in quotes, for messages (built by appending: GCC 12 misreads "'" + temporary).
+std::string Quoted(const GameObject* go) {
+    std::string s = "'";
+    s += PathOf(go);
+    s += "'";
+    return s;
+}
+
 struct Hooks {
     KeyHook key;
     QuitQuery quit;
@@ -49,11 +57,11 @@ PointerEventData EventAt(GameObject* go) {
 // The element must be live and have something that can take pointer events.
 bool Reachable(GameObject* go, std::string& error) {
     if (!go->activeInHierarchy()) {
-        error = "'" + PathOf(go) + "' is not active";
+        error = Quoted(go) + " is not active";
         return false;
     }
     if (LiveBehaviours(go).empty()) {
-        error = "'" + PathOf(go) + "' has no enabled component to take pointer events";
+        error = Quoted(go) + " has no enabled component to take pointer events";
         return false;
     }
     return true;
@@ -74,10 +82,10 @@ bool OnCanvas(GameObject* go) {
 
 // Why a made-up pointer event at the element's centre did not reach it.
 std::string Missed(GameObject* go) {
-    if (!go->activeInHierarchy()) return "'" + PathOf(go) + "' is not active";
+    if (!go->activeInHierarchy()) return Quoted(go) + " is not active";
     Graphic* hit = UiSystem::Raycast(RectTransform::ScreenRectOf(go).center());
-    if (!hit) return "nothing that takes pointers lies at the centre of '" + PathOf(go) + "'";
-    return "'" + PathOf(go) + "' is covered: the pointer landed on '" + PathOf(hit->gameObject()) + "'";
+    if (!hit) return "nothing that takes pointers lies at the centre of " + Quoted(go);
+    return Quoted(go) + " is covered: the pointer landed on " + Quoted(hit->gameObject());
 }
 
 std::string NumberText(float v) {
@@ -132,7 +140,7 @@ bool UiPress(GameObject* go, std::string& error) {
 bool UiRelease(GameObject* go, std::string& error) {
     if (OnCanvas(go)) {
         if (UiSystem::Release(go)) return true;
-        error = "'" + PathOf(go) + "' is not held down by an earlier press";
+        error = Quoted(go) + " is not held down by an earlier press";
         return false;
     }
     if (!Reachable(go, error)) return false;
@@ -160,7 +168,7 @@ bool UiDrag(GameObject* go, Vec2 delta, std::string& error) {
 
 bool UiSetValue(GameObject* go, float value, std::string& error) {
     if (!go->activeInHierarchy()) {
-        error = "'" + PathOf(go) + "' is not active";
+        error = Quoted(go) + " is not active";
         return false;
     }
     if (OnCanvas(go) && go->GetComponent<Slider>()) {
@@ -195,7 +203,7 @@ bool UiSetValue(GameObject* go, float value, std::string& error) {
         }
         return true;
     }
-    error = "'" + PathOf(go) + "' has no component with SetValue or a value field";
+    error = Quoted(go) + " has no component with SetValue or a value field";
     return false;
 }
 
