@@ -20,3 +20,5 @@ void PlaceholderCounter::Add(int n) {
     count = PlayerPrefs::GetInt(key, 0) + n;
     PlayerPrefs::SetInt(key, count);
 }
+
+void PlaceholderCounter::OnTriggerEnter(Collider*) { Bump(); }

@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 
-/// Counts how often it has started (and every Bump or Add) in a prefs key.
+/// Counts how often it has started (and every Bump, Add or trigger entry) in a prefs key.
 class PlaceholderCounter : public Behaviour {
 public:
     std::string key = "starts";  ///< prefs key holding the count
@@ -16,4 +16,6 @@ public:
     void Bump();
     /// Adds n.
     void Add(int n);
+    /// Adds one for each body that passes through this object's trigger.
+    void OnTriggerEnter(Collider* other) override;
 };
