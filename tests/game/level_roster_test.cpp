@@ -14,6 +14,7 @@
 #include "game/level/trainselection.h"
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
+#include "game/track/for_particles.h"
 #include "level_fixture.h"
 #include "platform/splines/junction_control.h"
 
@@ -42,8 +43,8 @@ const char* kCars[] = {"Loco", "Wagon1", "Wagon2"};
 
 class RosterTest : public LevelTest {
 protected:
-    void Start() {
-        Load();
+    void Start(const LevelSpec& spec = {}) {
+        Load(spec);
         roster = Get<Trainselection>("/Roster");
         drive = Get<TrainInputController>("/Drive");
         hud = Get<GameHudController>("/HUD");
@@ -148,6 +149,7 @@ TEST_F(RosterTest, ReviveReturnsTheTrainToItsStartAtRestEveryTime) {
         ASSERT_GT(cars[0]->GetPosition(), 25);
         Obj("/Coins/Group1")->SetActive(false);  // hidden by a junction indicator on the way
         if (round == 0) Destroy(Obj("/Coins/Group0"));
+        Get<for_particles>("/Sparks")->child_off();  // the train went through the effects
         Frames(1);
         drive->BreakBtnPressed();  // the brake after a crash leaves a crumb of speed
         Crash();
@@ -156,6 +158,8 @@ TEST_F(RosterTest, ReviveReturnsTheTrainToItsStartAtRestEveryTime) {
         roster->do_revivie();
         ExpectAtStart({20, 12, 4});
         EXPECT_TRUE(Obj("/Coins/Group1")->activeSelf());
+        EXPECT_TRUE(Obj("/Sparks/Fx1")->activeSelf()) << "the particle toggle lit again";
+        EXPECT_FALSE(Obj("/Sparks/Fx0")->activeSelf());
         EXPECT_EQ(Time::timeScale, 1);
         Seconds(1);
         EXPECT_FLOAT_EQ(cars[0]->GetPosition(), 20) << "the train waits for the throttle";
@@ -183,7 +187,9 @@ TEST_F(RosterTest, ReviveRejoinsASplitTrainAndResetsTheJunctions) {
 }
 
 TEST_F(RosterTest, ReviveBeforeTheStartIsRecordedUsesTheLevelData) {
-    Start();
+    LevelSpec noToggle;
+    noToggle.particles = false;  // a level without a particle toggle skips relighting
+    Start(noToggle);
     Seconds(0.3);
     cars[0]->SetSpline(branch, 15);
     cars[1]->SetPosition(40);
