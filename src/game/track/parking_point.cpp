@@ -1,0 +1,38 @@
+#include "game/track/parking_point.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/reflect/reflect.h"
+#include "engine/ui/image.h"
+#include "game/track/level_links.h"
+
+namespace {
+constexpr float kFillPerSecond = 0.2f;
+}
+
+void ParkingPoint::OnTriggerStay(Collider* other) {
+    if (!other->gameObject()->CompareTag("junction")) return;
+    std::string error;
+    Component* hud = LevelLinks::Instance(hudInstance, error);
+    if (!hud) return Report(error);
+    GameObject* gauge = LevelLinks::Object(LevelLinks::Field(hud, "parking"), error);
+    if (!gauge) return Report("the HUD's parking gauge: " + error);
+    gauge->SetActive(true);
+    Image* image = gauge->GetComponent<Image>();
+    if (!image) return Report("the parking gauge '" + rr::PathOf(gauge) + "' has no Image");
+    image->SetFillAmount(image->fillAmount() + kFillPerSecond * Time::fixedDeltaTime);
+    // The image clamps its fill, so a full gauge reads exactly 1. The handler stops time, which
+    // stops the physics steps, so it runs once per win.
+    if (image->fillAmount() == 1.0f && !rr::CallMethod(hud, "TrackSensor_OnTrainParking"))
+        Report("the HUD has no TrackSensor_OnTrainParking");
+}
+
+void ParkingPoint::Report(const std::string& problem) {
+    if (reported_) return;
+    reported_ = true;
+    Debug::LogError(rr::PathOf(gameObject()) + ": ParkingPoint cannot fill the parking gauge: " + problem);
+}
+
+RR_REFLECT(ParkingPoint) { rr::Type<ParkingPoint>("ParkingPoint").base<Behaviour>(); }
