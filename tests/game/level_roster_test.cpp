@@ -185,7 +185,8 @@ TEST_F(RosterTest, ReviveRelightsTheParticleToggleEnabledLast) {
     noToggle.particles = false;
     Start(noToggle);
     for_particles::instance = nullptr;  // whatever an earlier level left
-    roster->do_revivie();  // no toggle yet: nothing to relight
+    // No toggle yet: nothing to relight, and nothing breaks.
+    roster->do_revivie();
 
     // Two toggles, each lighting its child 0; the one enabled last is relit.
     auto toggle = [](const std::string& name) {
@@ -201,7 +202,6 @@ TEST_F(RosterTest, ReviveRelightsTheParticleToggleEnabledLast) {
     EXPECT_FALSE(Obj("/ToggleA/Fx")->activeSelf());
     EXPECT_TRUE(Obj("/ToggleB/Fx")->activeSelf()) << "the one enabled last";
 
-    last->child_off();
     world.DestroyImmediate(last->gameObject());
     roster->do_revivie();
     EXPECT_FALSE(Obj("/ToggleA/Fx")->activeSelf()) << "the last one is gone: nothing is relit";

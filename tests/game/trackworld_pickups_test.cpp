@@ -2,8 +2,8 @@
 // pickup sound; particle toggles light one child, go dark for the train's sensor object and
 // replay the chosen train's camera effect object.
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
