@@ -12,37 +12,16 @@
 #include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/reflect/type_info.h"
 #include "engine/render/camera.h"
 #include "game/camera/custom_camera.h"
+#include "game/level/game_hud_controller.h"
 #include "platform/screenfx/water_drop_effect.h"
 
 namespace cameratest {
-/// Sets one of the HUD's weather flags through its registered static. Where the HUD is not part
-/// of this build, a stand-in static of the same name takes its place.
-inline void SetWeatherFlag(const std::string& name, bool on) {
-    const rr::StaticInfo* s = rr::FindStatic(name);
-    if (!s) {
-        static bool standIn[2] = {false, false};
-        bool* flag = &standIn[name == "GameHudController.for_rain" ? 0 : 1];
-        rr::StaticInfo info;
-        info.name = name;
-        info.get = [flag] { return rr::json(*flag); };
-        info.set = [flag](const rr::json& j, std::string&) {
-            *flag = j.get<bool>();
-            return true;
-        };
-        rr::AddStatic(info);
-        s = rr::FindStatic(name);
-    }
-    std::string error;
-    ASSERT_TRUE(s->set(rr::json(on), error)) << error;
-}
-
-/// Sets both weather flags.
+/// Sets the HUD's weather flags, which every view reads each frame.
 inline void SetWeather(bool rain, bool snow) {
-    SetWeatherFlag("GameHudController.for_rain", rain);
-    SetWeatherFlag("GameHudController.for_snow", snow);
+    GameHudController::for_rain = rain;
+    GameHudController::for_snow = snow;
 }
 
 /// Horizontal angle in degrees (0–180) between two directions, y ignored.

@@ -156,8 +156,13 @@ json LevelScene(const LevelSpec& spec) {
                                 {Obj("Group0", {{"tag", "coins"}}), Obj("Group1", {{"tag", "coins"}}),
                                  Obj("Group2", {{"tag", "coins"}, {"active", false}}), Obj("Loose")}}});
     json sensor = Obj("Sensor", {{"components", {{{"type", "TrackSensor"}}}}});
-    return {
+    // A particle toggle lighting its second effect.
+    json sparks = Obj("Sparks", {{"components", {{{"type", "for_particles"}, {"child_active", 1}}}},
+                                 {"children", {Obj("Fx0"), Obj("Fx1")}}});
+    json scene = {
         {"objects", {track, Obj("Trains", {{"children", trains}}), roster, canvas, drive, hud, sun, coins, sensor}}};
+    if (spec.particles) scene["objects"].push_back(sparks);
+    return scene;
 }
 
 void LevelTest::SetUp() {

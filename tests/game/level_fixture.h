@@ -30,6 +30,7 @@ struct LevelSpec {
     int trains = 3;                        ///< trains in the roster
     int views = 3;                         ///< camera views per train
     std::vector<float> starts{20, 12, 4};  ///< follower start positions in scene data (absolute metres)
+    bool particles = true;                 ///< the level has a particle toggle
     int counter = 0;                       ///< the weather counter in scene data
 };
 

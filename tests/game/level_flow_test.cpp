@@ -3,7 +3,6 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/reflect/type_info.h"
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
@@ -12,6 +11,7 @@
 #include "game/level/track_sensor.h"
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
+#include "game/track/switch_controll_button_handler.h"
 #include "level_fixture.h"
 
 namespace leveltest {
@@ -114,41 +114,26 @@ TEST_F(FlowTest, PauseDuringTheFailDelayPostponesTheFailPanel) {
     EXPECT_TRUE(Shown("/Canvas/LevelFailed"));
 }
 
-// The pending turn lives with the junction buttons; the HUD reads it by name. Without them in the
-// build a stand-in with the same name and values serves.
-const rr::StaticInfo* TurnType() {
-    static int standIn = 2;
-    const char* name = "SwitchControllButtonHandler.turnType";
-    if (!rr::FindStatic(name)) {
-        rr::StaticInfo s;
-        s.name = name;
-        s.set = [](const rr::json& j, std::string&) {
-            standIn = j.get<int>();
-            return true;
-        };
-        s.get = [] { return rr::json(standIn); };
-        rr::AddStatic(std::move(s));
-    }
-    return rr::FindStatic(name);
-}
-
 TEST_F(FlowTest, ArrowsShowThePendingTurnAndKeepTheirStateWithNone) {
-    const rr::StaticInfo* turn = TurnType();
-    std::string err;
-    ASSERT_TRUE(turn->set(2, err));
+    Turn& pending = SwitchControllButtonHandler::turnType;
+    pending = Turn::none;
     Start();
     Obj("/Canvas/Left")->SetActive(true);  // whatever the level data shows at start
     const struct {
-        int turn;  // right 0, left 1, none 2
+        Turn turn;
         bool left, right;
-    } steps[] = {{2, true, false}, {0, false, true}, {2, false, true}, {1, true, false}, {2, true, false}};
+    } steps[] = {{Turn::none, true, false},
+                 {Turn::right, false, true},
+                 {Turn::none, false, true},
+                 {Turn::left, true, false},
+                 {Turn::none, true, false}};
     for (const auto& s : steps) {
-        ASSERT_TRUE(turn->set(s.turn, err)) << err;
+        pending = s.turn;
         Frames(1);
-        EXPECT_EQ(Shown("/Canvas/Left"), s.left) << "turn " << s.turn;
-        EXPECT_EQ(Shown("/Canvas/Right"), s.right) << "turn " << s.turn;
+        EXPECT_EQ(Shown("/Canvas/Left"), s.left) << "turn " << static_cast<int>(s.turn);
+        EXPECT_EQ(Shown("/Canvas/Right"), s.right) << "turn " << static_cast<int>(s.turn);
     }
-    turn->set(2, err);
+    pending = Turn::right;  // what a fresh process starts with
 }
 
 TEST_F(FlowTest, RestartNextAndMenuReplaceTheScene) {

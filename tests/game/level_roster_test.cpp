@@ -8,33 +8,14 @@
 #include "game/camera/camera_drag.h"
 #include "game/camera/custom_camera.h"
 #include "game/level/game_hud_controller.h"
-#include "game/level/instance_call.h"
 #include "game/level/track_sensor.h"
 #include "game/level/train_input_controller.h"
 #include "game/level/trainselection.h"
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
+#include "game/track/for_particles.h"
 #include "level_fixture.h"
 #include "platform/splines/junction_control.h"
-
-namespace leveltest {
-/// A particle toggle as the track publishes one: the last enabled is `instance`.
-class ToggleProbe : public Behaviour {
-public:
-    static inline Ref<ToggleProbe> instance;
-    int relit = 0;
-    void OnEnable() override { instance = this; }
-    void child_on() { ++relit; }
-};
-}  // namespace leveltest
-
-RR_REFLECT(ToggleProbe) {
-    using T = leveltest::ToggleProbe;
-    rr::Type<T>("LevelTestToggle")
-        .base<Behaviour>()
-        .staticReadOnly("instance", &T::instance)
-        .method("child_on", &T::child_on);
-}
 
 namespace leveltest {
 namespace {
@@ -42,8 +23,8 @@ const char* kCars[] = {"Loco", "Wagon1", "Wagon2"};
 
 class RosterTest : public LevelTest {
 protected:
-    void Start() {
-        Load();
+    void Start(const LevelSpec& spec = {}) {
+        Load(spec);
         roster = Get<Trainselection>("/Roster");
         drive = Get<TrainInputController>("/Drive");
         hud = Get<GameHudController>("/HUD");
@@ -148,6 +129,7 @@ TEST_F(RosterTest, ReviveReturnsTheTrainToItsStartAtRestEveryTime) {
         ASSERT_GT(cars[0]->GetPosition(), 25);
         Obj("/Coins/Group1")->SetActive(false);  // hidden by a junction indicator on the way
         if (round == 0) Destroy(Obj("/Coins/Group0"));
+        Get<for_particles>("/Sparks")->child_off();  // the train went through the effects
         Frames(1);
         drive->BreakBtnPressed();  // the brake after a crash leaves a crumb of speed
         Crash();
@@ -156,6 +138,8 @@ TEST_F(RosterTest, ReviveReturnsTheTrainToItsStartAtRestEveryTime) {
         roster->do_revivie();
         ExpectAtStart({20, 12, 4});
         EXPECT_TRUE(Obj("/Coins/Group1")->activeSelf());
+        EXPECT_TRUE(Obj("/Sparks/Fx1")->activeSelf()) << "the particle toggle lit again";
+        EXPECT_FALSE(Obj("/Sparks/Fx0")->activeSelf());
         EXPECT_EQ(Time::timeScale, 1);
         Seconds(1);
         EXPECT_FLOAT_EQ(cars[0]->GetPosition(), 20) << "the train waits for the throttle";
@@ -183,7 +167,9 @@ TEST_F(RosterTest, ReviveRejoinsASplitTrainAndResetsTheJunctions) {
 }
 
 TEST_F(RosterTest, ReviveBeforeTheStartIsRecordedUsesTheLevelData) {
-    Start();
+    LevelSpec noToggle;
+    noToggle.particles = false;  // a level without a particle toggle skips relighting
+    Start(noToggle);
     Seconds(0.3);
     cars[0]->SetSpline(branch, 15);
     cars[1]->SetPosition(40);
@@ -194,21 +180,32 @@ TEST_F(RosterTest, ReviveBeforeTheStartIsRecordedUsesTheLevelData) {
     EXPECT_EQ(roster->trainSplines[0].splinepositions, (std::vector<float>{20, 12, 4}));
 }
 
-TEST_F(RosterTest, ParticleToggleIsReachedThroughItsPublishedInstance) {
-    Start();
-    EXPECT_FALSE(level::CallOnInstance("LevelTestToggle", "child_on")) << "no toggle yet";
-    GameObject* a = GameObject::Create("ToggleA");
-    GameObject* b = GameObject::Create("ToggleB");
-    auto* first = a->AddComponent<ToggleProbe>();
-    auto* last = b->AddComponent<ToggleProbe>();
-    EXPECT_TRUE(level::CallOnInstance("LevelTestToggle", "child_on"));
-    EXPECT_EQ(first->relit, 0);
-    EXPECT_EQ(last->relit, 1) << "the one enabled last";
-    EXPECT_FALSE(level::CallOnInstance("LevelTestToggle", "no_such_call"));
-    EXPECT_FALSE(level::CallOnInstance("NoSuchType", "child_on"));
-    world.DestroyImmediate(b);
-    EXPECT_FALSE(level::CallOnInstance("LevelTestToggle", "child_on")) << "gone";
-    EXPECT_EQ(first->relit, 0);
+TEST_F(RosterTest, ReviveRelightsTheParticleToggleEnabledLast) {
+    LevelSpec noToggle;
+    noToggle.particles = false;
+    Start(noToggle);
+    for_particles::instance = nullptr;  // whatever an earlier level left
+    // No toggle yet: nothing to relight, and nothing breaks.
+    roster->do_revivie();
+
+    // Two toggles, each lighting its child 0; the one enabled last is relit.
+    auto toggle = [](const std::string& name) {
+        GameObject* g = GameObject::Create(name);
+        GameObject::Create("Fx", g->transform());
+        return g->AddComponent<for_particles>();
+    };
+    for_particles* first = toggle("ToggleA");
+    for_particles* last = toggle("ToggleB");
+    first->child_off();
+    last->child_off();
+    roster->do_revivie();
+    EXPECT_FALSE(Obj("/ToggleA/Fx")->activeSelf());
+    EXPECT_TRUE(Obj("/ToggleB/Fx")->activeSelf()) << "the one enabled last";
+
+    world.DestroyImmediate(last->gameObject());
+    roster->do_revivie();
+    EXPECT_FALSE(Obj("/ToggleA/Fx")->activeSelf()) << "the last one is gone: nothing is relit";
+    for (const std::string& line : Debug::Lines()) EXPECT_NE(line.rfind("[error]", 0), 0u) << line;
 }
 
 TEST_F(RosterTest, LevelStaticsAreRegisteredForDumpsAndTheCommandLine) {

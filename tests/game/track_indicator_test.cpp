@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/reflect/reflect.h"
 #include "engine/render/animator.h"
 #include "engine/ui/text.h"
 #include "game/track/indicator.h"
+#include "roster_fixture.h"
 #include "track_fixture.h"
 
 namespace {
@@ -23,37 +23,12 @@ public:
     void OnDisable() override { ++disables; }
 };
 
-/// A roster as the level provides it: per train, its camera rigs.
-struct TestTrainCamera {
-    std::vector<Ref<GameObject>> TrainCam;
-};
-
-/// Stands in for the level's train roster, under a name of its own.
-class TestRoster : public Behaviour {
-public:
-    std::vector<TestTrainCamera> CameraList;
-    static inline Ref<TestRoster> instance;
-    void OnEnable() override { instance = this; }
-};
-}  // namespace
-
-RR_REFLECT(TestRoster) {
-    rr::Type<TestTrainCamera>("TrackTestTrainCamera").field("TrainCam", &TestTrainCamera::TrainCam);
-    rr::Type<TestRoster>("TrackTestRoster")
-        .base<Behaviour>()
-        .field("CameraList", &TestRoster::CameraList)
-        .staticReadOnly("instance", &TestRoster::instance);
-}
-
-namespace {
 using tracktest::kAway;
 
 class IndicatorTest : public tracktest::TrackTest {
 public:
     void SetUp() override {
         TrackTest::SetUp();
-        Indicator::rosterInstance = "TrackTestRoster.instance";
-        TestRoster::instance = nullptr;
 
         GameObject* hud = GameObject::Create("Hud");
         panel = GameObject::Create("Junction", hud->transform());
@@ -68,16 +43,16 @@ public:
         coins = GameObject::Create("Coins", hud->transform());
 
         // Two trains; each rig is Rig/Pivot/{Cam, Effect}. Train 1 is the chosen one.
-        roster = GameObject::Create("Roster")->AddComponent<TestRoster>();
+        std::vector<std::vector<GameObject*>> views;
         for (int i = 0; i < 2; ++i) {
             GameObject* rig = GameObject::Create("Rig" + std::to_string(i));
             GameObject* pivot = GameObject::Create("Pivot", rig->transform());
             GameObject::Create("Cam", pivot->transform());
             effects.push_back(GameObject::Create("Effect", pivot->transform())->AddComponent<EffectProbe>());
-            GameObject* spare = GameObject::Create("Spare" + std::to_string(i));
-            roster->CameraList.push_back({{rig, spare}});
+            views.push_back({rig, GameObject::Create("Spare" + std::to_string(i))});
         }
         Util::TrainIndex = 1;
+        roster = rostertest::Roster(views);
 
         volume = Volume("Indicator", Vec3(0));
         ind = volume->AddComponent<Indicator>();
@@ -90,11 +65,6 @@ public:
         ind->turn_L = true;
         sensor = Body("Sensor", "junction");
         Steps();
-    }
-    void TearDown() override {
-        Indicator::rosterInstance = "Trainselection.instance";
-        TestRoster::instance = nullptr;
-        TrackTest::TearDown();
     }
     /// The sensor enters the volume (one physics step) and leaves again in the next.
     void Pass() {
@@ -112,7 +82,7 @@ public:
                *sensor = nullptr;
     Text* caption = nullptr;
     Animator *rightAnim = nullptr, *leftAnim = nullptr;
-    TestRoster* roster = nullptr;
+    Trainselection* roster = nullptr;
     std::vector<EffectProbe*> effects;
     Indicator* ind = nullptr;
 };
@@ -229,13 +199,16 @@ TEST_F(IndicatorTest, WithoutAUsableRosterTheRestEvenSoHappens) {
         const char* inError;
     };
     const std::vector<Case> cases = {
-        {"no roster class in the game", [](IndicatorTest&) { Indicator::rosterInstance = "Nobody.instance"; },
-         "no Nobody.instance"},
+        {"a level without a roster", [](IndicatorTest&) { Trainselection::instance = nullptr; },
+         "Trainselection.instance is not set"},
         {"the roster is gone", [](IndicatorTest& t) { t.world.DestroyImmediate(t.roster->gameObject()); },
          "is not set"},
         {"the chosen train has no camera list entry", [](IndicatorTest&) { Util::TrainIndex = 2; }, "no entry 2"},
         {"the chosen train has no camera", [](IndicatorTest& t) { t.roster->CameraList[1].TrainCam.clear(); },
          "TrainCam is empty"},
+        {"the chosen train's first rig is gone",
+         [](IndicatorTest& t) { t.world.DestroyImmediate(t.roster->CameraList[1].TrainCam[0].get()); },
+         "TrainCam[0] names no object"},
         {"the rig lacks the effect child",
          [](IndicatorTest& t) { t.world.DestroyImmediate(t.effects[1]->gameObject()); }, "/Rig1"},
     };

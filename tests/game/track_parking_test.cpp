@@ -6,28 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/reflect/reflect.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/ui/image.h"
+#include "game/level/game_hud_controller.h"
 #include "game/track/parking_filler.h"
 #include "game/track/parking_point.h"
 #include "track_fixture.h"
 
 namespace {
-/// Stands in for the level's HUD, under a name of its own: the gauge object and the win handler,
-/// which freezes time as the real one does.
-class TestHud : public Behaviour {
-public:
-    Ref<GameObject> parking;
-    int parked = 0;
-    double parkedAt = -1;  ///< physics time of the first win
-    static inline Ref<TestHud> instance;
-    void OnEnable() override { instance = this; }
-    void TrackSensor_OnTrainParking() {
-        if (parked++ == 0) parkedAt = Time::fixedTime;
-        Time::timeScale = 0;
-    }
-};
-
 /// Counts the physics steps a zone spends with a "junction" collider inside after the first.
 class StayCounter : public Behaviour {
 public:
@@ -41,17 +27,7 @@ public:
     float speed = 0;
     void FixedUpdate() override { transform()->Translate(Vec3(speed * Time::fixedDeltaTime, 0, 0)); }
 };
-}  // namespace
 
-RR_REFLECT(TestHud) {
-    rr::Type<TestHud>("TrackTestHud")
-        .base<Behaviour>()
-        .field("parking", &TestHud::parking)
-        .method("TrackSensor_OnTrainParking", &TestHud::TrackSensor_OnTrainParking)
-        .staticReadOnly("instance", &TestHud::instance);
-}
-
-namespace {
 using tracktest::kAway;
 constexpr float kPerStep = 0.2f * 0.02f;
 
@@ -59,9 +35,9 @@ class ParkingTest : public tracktest::TrackTest {
 public:
     void SetUp() override {
         TrackTest::SetUp();
-        ParkingPoint::hudInstance = "TrackTestHud.instance";
-        TestHud::instance = nullptr;
-        hud = GameObject::Create("Hud")->AddComponent<TestHud>();
+        PlayerPrefs::Close();
+        PlayerPrefs::DeleteAll();
+        hud = GameObject::Create("Hud")->AddComponent<GameHudController>();
         gauge = GameObject::Create("Parking", hud->transform());
         image = gauge->AddComponent<Image>();
         image->imageType = Image::ImageType::Filled;
@@ -72,8 +48,8 @@ public:
         sensor = Body("Sensor", "junction");
     }
     void TearDown() override {
-        ParkingPoint::hudInstance = "GameHudController.instance";
-        TestHud::instance = nullptr;
+        PlayerPrefs::DeleteAll();
+        Time::timeScale = 1;
         TrackTest::TearDown();
     }
     /// A 4 m parking zone with a counter of its stays.
@@ -82,17 +58,21 @@ public:
         go->AddComponent<ParkingPoint>();
         return go->AddComponent<StayCounter>();
     }
+    /// Wins so far: the HUD pays 100 coins for each.
+    static int Parked() { return Util::GetCoins() / 100; }
     /// Steps until the level is won or `limit` steps have run; returns the steps run.
     int StepsUntilWon(int limit) {
         int n = 0;
-        while (hud->parked == 0 && n < limit) {
+        while (Parked() == 0 && n < limit) {
             Steps();
             ++n;
         }
+        if (Parked() > 0 && parkedAt < 0) parkedAt = Time::fixedTime;
         return n;
     }
 
-    TestHud* hud = nullptr;
+    GameHudController* hud = nullptr;
+    double parkedAt = -1;  ///< physics time of the first win
     GameObject* gauge = nullptr;
     Image* image = nullptr;
     StayCounter* zone = nullptr;
@@ -105,11 +85,12 @@ TEST_F(ParkingTest, ATrainThatStopsInsideWinsAfterFiveSecondsOfPhysicsTime) {
     EXPECT_EQ(image->fillAmount(), 0.0f);
     const double start = Time::fixedTime;
     EXPECT_EQ(StepsUntilWon(1000), 250);
-    EXPECT_NEAR(hud->parkedAt - start, 5.0, 1e-6);
+    EXPECT_NEAR(parkedAt - start, 5.0, 1e-6);
     EXPECT_EQ(image->fillAmount(), 1.0f);
     EXPECT_TRUE(gauge->activeSelf());
+    EXPECT_EQ(Time::timeScale, 0) << "the HUD froze the level";
     world.RunSeconds(3.0);
-    EXPECT_EQ(hud->parked, 1) << "time stands still after the win";
+    EXPECT_EQ(Parked(), 1) << "time stands still after the win";
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -135,7 +116,7 @@ TEST_F(ParkingTest, OnlyTimeInsideCountsNotSpeed) {
         StepsUntilWon(static_cast<int>(12.0f / c.speed / 0.02f));
         Destroy(roller);
         const float insideSeconds = zone->stays * 0.02f;
-        EXPECT_EQ(hud->parked > 0, c.wins);
+        EXPECT_EQ(Parked() > 0, c.wins);
         EXPECT_TRUE(gauge->activeSelf());
         if (c.wins) {
             EXPECT_EQ(zone->stays, 250);
@@ -151,7 +132,7 @@ TEST_F(ParkingTest, OnlyTimeInsideCountsNotSpeed) {
         }
         Put(sensor, kAway);
         Time::timeScale = 1;
-        hud->parked = 0;
+        Util::SetCoins(0);
         Steps();
     }
 }
@@ -165,7 +146,7 @@ TEST_F(ParkingTest, LeavingAndComingBackKeepsTheFill) {
     for (const Case& c : {Case{"the same zone", Vec3(0)}, Case{"another zone", Vec3(100, 0, 0)}}) {
         SCOPED_TRACE(c.what);
         image->SetFillAmount(0);
-        hud->parked = 0;
+        Util::SetCoins(0);
         Time::timeScale = 1;
         Put(sensor, Vec3(0));
         Steps(101);  // enter, then 100 steps inside
@@ -200,7 +181,7 @@ TEST_F(ParkingTest, CollidersWithoutTheJunctionTagDoNothing) {
     Steps(400);
     EXPECT_EQ(image->fillAmount(), 0.0f);
     EXPECT_FALSE(gauge->activeSelf());
-    EXPECT_EQ(hud->parked, 0);
+    EXPECT_EQ(Parked(), 0);
 }
 
 TEST_F(ParkingTest, NothingFillsWhilePaused) {
@@ -223,8 +204,8 @@ TEST_F(ParkingTest, WithoutItsHudAZoneComplainsOnceAndGoesOn) {
         const char* inError;
     };
     const std::vector<Case> cases = {
-        {"no HUD class in the game", [](ParkingTest&) { ParkingPoint::hudInstance = "Nobody.instance"; },
-         "no Nobody.instance"},
+        {"a level without a HUD", [](ParkingTest&) { GameHudController::instance = nullptr; },
+         "GameHudController.instance is not set"},
         {"the HUD is gone", [](ParkingTest& t) { t.world.DestroyImmediate(t.hud->gameObject()); }, "is not set"},
         {"no gauge object", [](ParkingTest& t) { t.hud->parking = nullptr; }, "parking gauge"},
         {"a gauge without an image", [](ParkingTest& t) { Destroy(t.image); }, "has no Image"},

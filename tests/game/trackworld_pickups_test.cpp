@@ -3,6 +3,7 @@
 // replay the chosen train's camera effect object.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
@@ -11,32 +12,8 @@
 #include "engine/render/particle_system.h"
 #include "game/track/coins_pickup.h"
 #include "game/track/for_particles.h"
+#include "roster_fixture.h"
 #include "trackworld_fixture.h"
-
-namespace trackworld {
-/// Stand-in for the level's train roster: only the camera lists the toggle looks up by name.
-struct TrackworldCams {
-    std::vector<Ref<GameObject>> TrainCam;
-};
-class TrackworldRoster : public Behaviour {
-public:
-    static inline Ref<TrackworldRoster> instance;
-    std::vector<TrackworldCams> CameraList;
-    void OnEnable() override { instance = this; }
-};
-}  // namespace trackworld
-
-namespace {
-using Cams = trackworld::TrackworldCams;
-using Roster = trackworld::TrackworldRoster;
-}  // namespace
-RR_REFLECT(Cams) { rr::Type<Cams>("TrackworldCams").field("TrainCam", &Cams::TrainCam); }
-RR_REFLECT(Roster) {
-    rr::Type<Roster>("TrackworldRoster")
-        .base<Behaviour>()
-        .field("CameraList", &Roster::CameraList)
-        .staticReadOnly("instance", &Roster::instance);
-}
 
 namespace trackworld {
 namespace {
@@ -194,12 +171,8 @@ class ParticleToggleTest : public TrackWorldTest {
 protected:
     void SetUp() override {
         TrackWorldTest::SetUp();
-        for_particles::rosterType = "TrackworldRoster";
-        Util::TrainIndex = 1;
         // Two trains' camera rigs; each rig's first child holds a lens and the effect object.
         Load(R"({"objects": [
-            {"name": "Roster", "components": [{"type": "TrackworldRoster", "CameraList": [
-                {"TrainCam": ["/Rig0"]}, {"TrainCam": ["/Rig1", "/Rig0"]}]}]},
             {"name": "Rig0", "children": [{"name": "Body", "children": [
                 {"name": "Lens"}, {"name": "Effect0", "components": [{"type": "TrackworldProbe"}]}]}]},
             {"name": "Rig1", "children": [{"name": "Body", "children": [
@@ -209,12 +182,10 @@ protected:
              "children": [{"name": "Fx0"}, {"name": "Fx1", "active": false}, {"name": "Fx2"}]},)" +
              Part("Sensor", "junction") + ", " + Part("Collector", "Player") + "]}");
         toggle = Comp<for_particles>("/Toggle");
+        Util::TrainIndex = 1;
+        roster = rostertest::Roster({{At("/Rig0")}, {At("/Rig1"), At("/Rig0")}});
         Calls().clear();
         Debug::ClearLines();
-    }
-    void TearDown() override {
-        for_particles::rosterType = "Trainselection";
-        TrackWorldTest::TearDown();
     }
     static std::string Lit() {
         std::string s;
@@ -223,6 +194,7 @@ protected:
         return s.empty() ? "none" : s;
     }
     for_particles* toggle = nullptr;
+    Ref<Trainselection> roster;
 };
 
 TEST_F(ParticleToggleTest, LitOnEnableDarkForTheTrainRelitByChildOn) {
@@ -233,7 +205,7 @@ TEST_F(ParticleToggleTest, LitOnEnableDarkForTheTrainRelitByChildOn) {
     MoveAndStep("/Sensor", Vec3(0, 0, 0));
     EXPECT_EQ(Lit(), "none");
     EXPECT_TRUE(Debug::HasLine("[info] 1"));
-    // The revive calls it by name.
+    // Scene data binds them by name.
     ASSERT_TRUE(rr::CallMethod(toggle, "child_on"));
     EXPECT_EQ(Lit(), "Fx1");
     rr::CallMethod(toggle, "child_off");
@@ -241,7 +213,7 @@ TEST_F(ParticleToggleTest, LitOnEnableDarkForTheTrainRelitByChildOn) {
 }
 
 TEST_F(ParticleToggleTest, EveryTrainEntryReplaysTheChosenTrainsCameraEffect) {
-    EXPECT_EQ(for_particles::CameraEffectObject(), At("/Rig1/Body/Effect1"));
+    EXPECT_EQ(Trainselection::CameraEffectObject(), At("/Rig1/Body/Effect1"));
     MoveAndStep("/Sensor", Vec3(0, 0, 0));
     EXPECT_EQ(CountOf("Effect1.OnEnable"), 1) << "an active effect object is switched off and on";
     EXPECT_TRUE(At("/Rig1/Body/Effect1")->activeSelf());
@@ -266,17 +238,27 @@ TEST_F(ParticleToggleTest, LastEnabledToggleIsTheInstance) {
 }
 
 TEST_F(ParticleToggleTest, MissingRosterStillPutsTheEffectsOut) {
-    for (const char* roster : {"Trainselection", "NoSuchRoster"}) {
-        SCOPED_TRACE(roster);
-        for_particles::rosterType = roster;
+    const struct {
+        const char* what;
+        std::function<void()> breakIt;
+    } cases[] = {
+        {"no such train in the roster", [] { Util::TrainIndex = 5; }},
+        {"a level without a roster", [] { Trainselection::instance = nullptr; }},
+        {"the roster is gone", [this] { world.DestroyImmediate(roster->gameObject()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Util::TrainIndex = 1;
+        Trainselection::instance = roster;
+        Debug::ClearLines();
+        c.breakIt();
+        EXPECT_EQ(Trainselection::CameraEffectObject(), nullptr);
         toggle->child_on();
         MoveAndStep("/Sensor", Vec3(0, 0, 0));
         MoveAndStep("/Sensor", Vec3(-50, 0, 0));
         EXPECT_EQ(Lit(), "none");
+        EXPECT_TRUE(Debug::HasLine("[error] for_particles: the chosen train has no camera effect object"));
     }
-    for_particles::rosterType = "TrackworldRoster";
-    Util::TrainIndex = 5;  // no such train in the roster
-    EXPECT_EQ(for_particles::CameraEffectObject(), nullptr);
     EXPECT_EQ(CountOf("Effect1.OnEnable"), 0);
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/camera.h"
+#include "game/level/game_hud_controller.h"
 #include "platform/screenfx/water_drop_effect.h"
 
 RR_REFLECT(CustomCamera) {
@@ -68,14 +69,6 @@ Quat Nlerp(const Quat& a, Quat b, float t) {
     return glm::normalize(a * (1 - t) + b * t);
 }
 
-/// A weather flag of the level HUD, read by its registered name; dry when it is not registered.
-bool WeatherFlag(const char* name) {
-    const rr::StaticInfo* s = rr::FindStatic(name);
-    if (!s || !s->get) return false;
-    rr::json v = s->get();
-    return v.is_boolean() && v.get<bool>();
-}
-
 /// True when t is `root` or lies below it.
 bool IsPartOf(const Transform* t, const Transform* root) {
     if (!root) return false;
@@ -92,8 +85,8 @@ void CustomCamera::Awake() {
 }
 
 void CustomCamera::Update() {
-    rain_active = WeatherFlag("GameHudController.for_rain");
-    snow_active = WeatherFlag("GameHudController.for_snow");
+    rain_active = GameHudController::for_rain;
+    snow_active = GameHudController::for_snow;
 
     // Lens drops live on the camera object: child 0 of child 0.
     Transform* t = transform();

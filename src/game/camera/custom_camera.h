@@ -18,9 +18,7 @@
 // object at child 1 of child 0. Rain and snow may sit anywhere (under the rig they travel with the
 // view); they must not come before the pivot.
 //
-// The weather flags are read by name from the level HUD's registered statics
-// ("GameHudController.for_rain", "GameHudController.for_snow"), so the rig needs no link to the
-// HUD; when they are not registered it is always dry.
+// The weather comes from the level HUD's carried flags (`GameHudController::for_rain`, `for_snow`).
 #include <vector>
 
 #include "engine/core/component.h"

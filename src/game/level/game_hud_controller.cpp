@@ -11,28 +11,10 @@
 #include "game/level/track_sensor.h"
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
+#include "game/track/switch_controll_button_handler.h"
 
 namespace {
-// Values of the turn choice (right 0, left 1, none 2), as the junction buttons store it.
-enum class PendingTurn { Right, Left, None };
-
 std::string LevelScene(int level) { return "Railway Track" + std::to_string(level); }
-
-// The junction buttons' turn choice is read by name, so the HUD does not depend on the track code.
-PendingTurn ReadTurn(const rr::StaticInfo* turnType) {
-    if (!turnType) return PendingTurn::None;
-    rr::json v = turnType->get();
-    if (v.is_number_integer()) {
-        int i = v.get<int>();
-        return i == 0 ? PendingTurn::Right : i == 1 ? PendingTurn::Left : PendingTurn::None;
-    }
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if (s == "right") return PendingTurn::Right;
-        if (s == "left") return PendingTurn::Left;
-    }
-    return PendingTurn::None;
-}
 
 void Show(const Ref<GameObject>& g, bool on) {
     if (GameObject* o = g.get()) o->SetActive(on);
@@ -45,22 +27,21 @@ void GameHudController::Start() {
     Time::timeScale = 1;
     TrackSensor::OnDeadEnd.Add(this, &GameHudController::TrackSensor_OnDeadEnd);
     StartCoroutine(banner());
-    turnType_ = rr::FindStatic("SwitchControllButtonHandler.turnType");
 }
 
 void GameHudController::OnDestroy() { TrackSensor::OnDeadEnd.Remove(this, &GameHudController::TrackSensor_OnDeadEnd); }
 
 void GameHudController::Update() {
-    switch (ReadTurn(turnType_)) {
-        case PendingTurn::Left:
+    switch (SwitchControllButtonHandler::turnType) {
+        case Turn::left:
             Show(left, true);
             Show(right, false);
             break;
-        case PendingTurn::Right:
+        case Turn::right:
             Show(left, false);
             Show(right, true);
             break;
-        case PendingTurn::None:
+        case Turn::none:
             break;  // the arrows keep whatever they show
     }
 }

@@ -12,10 +12,6 @@
 #include "engine/render/material.h"
 #include "engine/ui/text.h"
 
-namespace rr {
-struct StaticInfo;
-}
-
 /// Level flow (win, fail, pause, restart, next, menu) and the weather cycle.
 class GameHudController : public Behaviour {
 public:
@@ -85,6 +81,4 @@ private:
     void BannerRefreshPoint();
     void BannerHidePoint();
     void SetDay(bool day, float intensity, bool setIntensity);
-
-    const rr::StaticInfo* turnType_ = nullptr;
 };

@@ -7,10 +7,10 @@
 #include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
 #include "game/level/game_hud_controller.h"
-#include "game/level/instance_call.h"
 #include "game/level/train_input_controller.h"
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
+#include "game/track/for_particles.h"
 #include "platform/splines/spline_follower.h"
 
 namespace {
@@ -82,7 +82,7 @@ void Trainselection::do_revivie() {
     for (auto& coins : all_coins)
         if (GameObject* g = coins.get()) g->SetActive(true);
     // A level without a particle toggle has nothing to relight.
-    level::CallOnInstance("for_particles", "child_on");
+    if (for_particles* particles = for_particles::instance.get()) particles->child_on();
 
     if (TrainInputController* drive = TrainInputController::instance.get()) {
         if (drive->raceSlider) drive->raceSlider->SetValue(0);
@@ -110,6 +110,27 @@ void Trainselection::do_revivie() {
 
     if (GameHudController* hud = GameHudController::instance.get())
         if (GameObject* panel = hud->levelfailed.get()) panel->SetActive(false);
+}
+
+GameObject* Trainselection::CameraEffectObject(std::string* why) {
+    auto fail = [why](const std::string& reason) -> GameObject* {
+        if (why) *why = reason;
+        return nullptr;
+    };
+    Trainselection* roster = instance.get();
+    if (!roster) return fail("Trainselection.instance is not set");
+    const int train = Util::TrainIndex;
+    if (train < 0 || train >= static_cast<int>(roster->CameraList.size()))
+        return fail("the roster's CameraList has no entry " + std::to_string(train));
+    const std::vector<Ref<GameObject>>& rigs = roster->CameraList[static_cast<size_t>(train)].TrainCam;
+    const std::string rigName = "CameraList[" + std::to_string(train) + "].TrainCam";
+    if (rigs.empty()) return fail(rigName + " is empty");
+    GameObject* rig = rigs[0].get();
+    if (!rig) return fail(rigName + "[0] names no object");
+    Transform* first = rig->transform()->childCount() > 0 ? rig->transform()->GetChild(0) : nullptr;
+    if (!first || first->childCount() < 2)
+        return fail("the camera rig '" + rr::PathOf(rig) + "' has no child 1 under its child 0");
+    return first->GetChild(1)->gameObject();
 }
 
 RR_REFLECT(Trainselection) {

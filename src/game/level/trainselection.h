@@ -3,6 +3,7 @@
 // roster switches on the one chosen in the menu with the chosen mode's wagons and livery, records
 // where the train starts, and puts it back there for a revive.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -35,6 +36,11 @@ public:
     void get_positions();
     /// Puts the train back at its start, at rest, and reopens the run.
     void do_revivie();
+
+    /// The chosen train's camera effect object: child 1 of child 0 of the first camera rig of
+    /// `CameraList[Util.TrainIndex]` of `instance`. nullptr when the level has no roster or the
+    /// train no such rig, with the reason in `why` when it is given.
+    static GameObject* CameraEffectObject(std::string* why = nullptr);
 
     /// The spline each follower of the chosen train starts on (recorded with the positions).
     const std::vector<Ref<SplineComputer>>& startSplines() const { return startSplines_; }

@@ -2,8 +2,6 @@
 // A group of track-side effects: one chosen child effect is lit, the train's sensor object passing
 // through puts them all out (and replays the chosen train's camera effect), and a revive lights the
 // chosen one again through `instance`.
-#include <string>
-
 #include "engine/core/component.h"
 
 /// Particle toggle: its object's children are its effects.
@@ -11,8 +9,6 @@ class for_particles : public Behaviour {
 public:
     /// The toggle that was enabled last.
     static Ref<for_particles> instance;
-    /// The roster class the camera effect object is looked up in (by name, through reflection).
-    static std::string rosterType;
 
     int child_active = 0;  ///< index of the child effect to show
 
@@ -24,8 +20,4 @@ public:
     void child_off();
     /// The train's sensor object passing: every effect out, camera effect replayed.
     void OnTriggerEnter(Collider* other) override;
-
-    /// The chosen train's camera effect object: child 1 of the first child of the first camera of
-    /// `CameraList[Util.TrainIndex]` of the roster's `instance`; null when any step is missing.
-    static GameObject* CameraEffectObject();
 };

@@ -5,8 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/animator.h"
-#include "game/progress/util.h"
-#include "game/track/level_links.h"
+#include "game/level/trainselection.h"
 #include "game/track/switch_controll_button_handler.h"
 
 namespace {
@@ -39,7 +38,7 @@ void Indicator::OnTriggerEnter(Collider* other) {
     Invoke("HideIndicator", 2.0f);
 
     std::string error;
-    if (GameObject* effect = CameraEffectObject(error)) {
+    if (GameObject* effect = Trainselection::CameraEffectObject(&error)) {
         effect->SetActive(false);
         effect->SetActive(true);
     } else {
@@ -72,31 +71,6 @@ void Indicator::ShowArrow(bool right) {
 
 void Indicator::HideIndicator() {
     if (GameObject* panel = indicator.get()) panel->SetActive(false);
-}
-
-GameObject* Indicator::CameraEffectObject(std::string& error) {
-    Component* roster = LevelLinks::Instance(rosterInstance, error);
-    if (!roster) return nullptr;
-    const rr::json cameras = LevelLinks::Field(roster, "CameraList");
-    const int train = Util::TrainIndex;
-    if (!cameras.is_array() || train < 0 || train >= static_cast<int>(cameras.size())) {
-        error = "the roster's CameraList has no entry " + std::to_string(train);
-        return nullptr;
-    }
-    const rr::json& entry = cameras[static_cast<size_t>(train)];
-    const rr::json rigs = entry.is_object() && entry.contains("TrainCam") ? entry["TrainCam"] : rr::json();
-    if (!rigs.is_array() || rigs.empty()) {
-        error = "CameraList[" + std::to_string(train) + "].TrainCam is empty";
-        return nullptr;
-    }
-    GameObject* rig = LevelLinks::Object(rigs[0], error);
-    if (!rig) return nullptr;
-    Transform* first = rig->transform()->childCount() > 0 ? rig->transform()->GetChild(0) : nullptr;
-    if (!first || first->childCount() < 2) {
-        error = "the camera rig '" + rr::PathOf(rig) + "' has no child 1 under its child 0";
-        return nullptr;
-    }
-    return first->GetChild(1)->gameObject();
 }
 
 void Indicator::MissingData(const std::string& what) const {

@@ -20,18 +20,10 @@ public:
     Ref<GameObject> coins_;     ///< HUD object hidden while junction panels are shown
     Ref<Text> t;                ///< the caption field of the panel
 
-    /// Where indicators find the train roster: a registered static reference to it. Tests point it
-    /// at a stand-in roster.
-    static inline std::string rosterInstance = "Trainselection.instance";
-
     /// Only the train's sensor object (tagged "junction") sets the indicator off.
     void OnTriggerEnter(Collider* other) override;
     /// Hides the junction panel; called by name two seconds after each entry.
     void HideIndicator();
-
-    /// The chosen train's camera effect object: child 1 of child 0 of its first camera rig in the
-    /// roster, or nullptr with the reason in `error`.
-    static GameObject* CameraEffectObject(std::string& error);
 
 private:
     void ShowArrow(bool right);

@@ -6,7 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/reflect/reflect.h"
 #include "engine/ui/image.h"
-#include "game/track/level_links.h"
+#include "game/level/game_hud_controller.h"
 
 namespace {
 constexpr float kFillPerSecond = 0.2f;
@@ -14,19 +14,17 @@ constexpr float kFillPerSecond = 0.2f;
 
 void ParkingPoint::OnTriggerStay(Collider* other) {
     if (!other->gameObject()->CompareTag("junction")) return;
-    std::string error;
-    Component* hud = LevelLinks::Instance(hudInstance, error);
-    if (!hud) return Report(error);
-    GameObject* gauge = LevelLinks::Object(LevelLinks::Field(hud, "parking"), error);
-    if (!gauge) return Report("the HUD's parking gauge: " + error);
+    GameHudController* hud = GameHudController::instance.get();
+    if (!hud) return Report("GameHudController.instance is not set");
+    GameObject* gauge = hud->parking.get();
+    if (!gauge) return Report("the HUD's parking gauge is not set");
     gauge->SetActive(true);
     Image* image = gauge->GetComponent<Image>();
     if (!image) return Report("the parking gauge '" + rr::PathOf(gauge) + "' has no Image");
     image->SetFillAmount(image->fillAmount() + kFillPerSecond * Time::fixedDeltaTime);
     // The image clamps its fill, so a full gauge reads exactly 1. The handler stops time, which
     // stops the physics steps, so it runs once per win.
-    if (image->fillAmount() == 1.0f && !rr::CallMethod(hud, "TrackSensor_OnTrainParking"))
-        Report("the HUD has no TrackSensor_OnTrainParking");
+    if (image->fillAmount() == 1.0f) hud->TrackSensor_OnTrainParking();
 }
 
 void ParkingPoint::Report(const std::string& problem) {

@@ -9,10 +9,6 @@
 /// Parking zone trigger volume: fills the HUD parking gauge and wins the level when it is full.
 class ParkingPoint : public Behaviour {
 public:
-    /// Where parking zones find the level's HUD: a registered static reference to a component with a
-    /// `parking` gauge object and a `TrackSensor_OnTrainParking` operation. Tests point it at a stand-in.
-    static inline std::string hudInstance = "GameHudController.instance";
-
     /// Fills the gauge while a "junction"-tagged collider stays inside.
     void OnTriggerStay(Collider* other) override;
 

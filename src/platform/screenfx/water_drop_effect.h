@@ -42,8 +42,11 @@ public:
     bool useUnscaledTime = false;         ///< keeps raining on the lens while the game is paused
     int randomSeed = 7;                   ///< the same seed gives the same drops every time it is switched on
 
+    /// Switched on: a dry lens and the seed's sequence of drops from the start.
     void OnEnable() override;
+    /// Switched off: the lens dries at once.
     void OnDisable() override;
+    /// Lands, runs down and dries drops in game time.
     void Update() override;
 
     /// Advances the drops by `seconds` at once (tests, pre-warming).
