@@ -1,8 +1,8 @@
 #pragma once
-// The program's meeting point with engine modules whose interface for it is still to come: key
-// injection, the game's quit request, frame-rate cap and the ad service settings. Each is a hook
-// the module installs once it exists; until then the program does the simplest honest thing.
-// The UI actions of scripts live here too: they act on an element as a pointer would.
+// The program's meeting point with the engine for scripts and the frame loop: script keys (queued
+// to the engine's input like a keyboard's, unless a key delivery is installed), the game's quit
+// request, frame-rate cap and the ad service settings (hooks the modules install). The UI actions
+// of scripts live here too: they act on an element as a pointer would.
 #include <functional>
 #include <string>
 
