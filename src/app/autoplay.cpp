@@ -50,6 +50,8 @@ constexpr float kBrakeRate = 2.0f;
 constexpr float kSpeedometerFactor = 9.0f;
 // Seconds after the level appears before the throttle opens: the train is still being set up.
 constexpr double kSettleSeconds = 1.5;
+// Seconds after a revive before the throttle opens again.
+constexpr double kReviveSettleSeconds = 0.5;
 // A crawl used to close a gap when the train stopped short of the platform.
 constexpr float kCreepThrottle = 2.0f;
 // How far ahead (metres) and how far to the side a station can be seen as "on this line".
@@ -122,7 +124,14 @@ void Autoplay::Step() {
     if (!hud_) BeginLevel();
     if (!hud_ || levels_.empty()) return;
     LevelRecord& rec = levels_.back();
-    if (rec.outcome != Outcome::Playing) return;
+    if (rec.outcome == Outcome::Won) return;
+    if (rec.outcome == Outcome::Failed) {
+        if (Active(kHudFailed)) return;
+        // The fail panel went away without a new scene: the train was revived at its start with
+        // the throttle shut, so drive the run again from there.
+        rec.outcome = Outcome::Playing;
+        ResumeAfterRevive();
+    }
 
     // The end of a level as the player sees it: a full parking gauge, or the fail panel.
     GameObject* gauge = Hud(kHudParking);
@@ -143,12 +152,31 @@ void Autoplay::Step() {
     Drive();
 }
 
+void Autoplay::ResumeAfterRevive() {
+    HoldBrake(false);
+    phase_ = Phase::Waiting;
+    // The train stands at its start again: give the HUD a moment, as after the level appears.
+    levelStart_ = Now() - kSettleSeconds + kReviveSettleSeconds;
+    throttle_ = -1;
+    panelShown_ = false;
+    wantedTurn_ = -1;
+    lastTurnPress_ = -1;
+    stoppedSince_ = -1;
+}
+
 void Autoplay::Drive() {
+    if (phase_ == Phase::HandsOff) return;
     if (Now() - levelStart_ < kSettleSeconds) return;
     if (phase_ == Phase::Waiting) {
         GameObject* t = Hud(kHudThrottle);
         Slider* s = t ? t->GetComponent<Slider>() : nullptr;
         if (!s) return;
+        // Someone else already opened the throttle: the player is driving this run, so keep the
+        // hands off until it ends (a revive hands the train back).
+        if (throttle_ < 0 && s->value() != s->minValue) {
+            phase_ = Phase::HandsOff;
+            return;
+        }
         SetThrottle(s->maxValue);
         if (throttle_ < 0) return;
         phase_ = Phase::Driving;

@@ -4,7 +4,8 @@
 // gauge, the end panels) and the 3D view (where the station lies ahead of the train), and acts
 // only through the user interface, with the same made-up pointer events a finger would make: it
 // opens the throttle, presses the turn the junction panel shows, brakes so the train stops in the
-// station, and waits there while the parking gauge fills.
+// station, and waits there while the parking gauge fills. When the player has opened the throttle
+// before it did, it leaves that run to them; after a revive it drives again from the start.
 //
 // It finds the level's controls by their places in the level HUD (see kHud* in autoplay.cpp);
 // outside a level (start-up, menu) it does nothing.
@@ -43,10 +44,11 @@ public:
     std::string Summary() const;
 
 private:
-    enum class Phase { Waiting, Driving, Braking, Creeping, Parked, Done };
+    enum class Phase { Waiting, HandsOff, Driving, Braking, Creeping, Parked, Done };
 
     void BeginLevel();
     void Drive();
+    void ResumeAfterRevive();
     void WatchJunctionPanel();
     void ApproachStation();
     bool StationAhead(float& distance);

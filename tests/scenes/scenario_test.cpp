@@ -2,12 +2,14 @@
 // built program headless in a process of its own (the game's carried globals start fresh); the
 // dumps the session writes are checked here.
 //
-// A script may name the moment of a game event, {win+S} or {deadend+S} (unscaled seconds after
-// it; {win-S} before it), and the run's scratch folder, {out}. The event times are found first,
+// A script may name the moment of a game event, {win+S}, {deadend+S} or {deadend2+S} for the
+// second dead end of the session (unscaled seconds after it; {win-S} before it), and the run's
+// scratch folder, {out}. The event times are found first,
 // from runs of the same session: a win freezes scaled time, so the final dump's time is the moment
 // of the win; a dead end shows in the log (see FindDeadEnd).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -43,14 +45,17 @@ json Hud(const json& dump) { return FieldsOf(dump, "/Canvas", "TrainInputControl
 
 class ScenarioTest : public AppTest {
 protected:
-    // Script text with {out} filled in and the event tokens replaced by their times; lines naming
-    // an event not in `events` are dropped (they come after it).
+    // Words a script may use besides {out}, such as {wrongturn}: filled in as they are.
+    std::map<std::string, std::string> words;
+
+    // Script text with {out} and `words` filled in and the event tokens replaced by their times;
+    // lines naming an event not in `events` are dropped (they come after it).
     std::string Expand(const std::string& name, const std::map<std::string, double>& events) {
         std::string text = ReadFile(ScriptDir() / name);
         EXPECT_FALSE(text.empty()) << "no script " << name;
         std::istringstream in(text);
         std::string line, out;
-        static const std::regex token(R"(\{(win|deadend)([+-][0-9.]+)\})");
+        static const std::regex token(R"(\{(win|deadend2|deadend)([+-][0-9.]+)\})");
         while (std::getline(in, line)) {
             std::smatch m;
             std::string done;
@@ -67,7 +72,9 @@ protected:
             }
             if (!keep) continue;
             done += rest;
-            out += std::regex_replace(done, std::regex(R"(\{out\})"), dir.string()) + "\n";
+            done = std::regex_replace(done, std::regex(R"(\{out\})"), dir.string());
+            for (auto& [word, value] : words) done = std::regex_replace(done, std::regex("\\{" + word + "\\}"), value);
+            out += done + "\n";
         }
         return out;
     }
@@ -95,13 +102,14 @@ protected:
         return end["time"].get<double>();
     }
 
-    // Unscaled time of the frame in which the session's train hit a dead end, or -1 when it never
-    // does. The log interleaves the script's steps ("script: line L ran at frame F") with the
-    // game's own lines, and the track sensor logs the name of the dead-end volume it met: so the
+    // Unscaled time of the frame in which the session's train hit its nth dead end (the events
+    // before it already known), or -1 when it never does. The log interleaves the script's steps ("script: line L ran
+    // at frame F") with the game's own lines, and the track sensor logs the name of the dead-end volume it met: so the
     // session's early steps, followed by a step that does nothing ("key up" of a key not held) in
     // every frame, stamp the frames, and the last stamp before that line is the crash's frame.
-    double FindDeadEnd(const std::string& level, const std::string& scriptName) {
-        std::string probe = Expand(scriptName, {});
+    double FindDeadEnd(const std::string& level, const std::string& scriptName,
+                       const std::map<std::string, double>& known = {}, int nth = 1) {
+        std::string probe = Expand(scriptName, known);
         for (int f = 1; f <= 9000; ++f) probe += "frame " + std::to_string(f) + " key up F12\n";
         fs::path log = dir / "probe.log";
         fs::remove(log);
@@ -114,7 +122,7 @@ protected:
             std::smatch m;
             if (std::regex_match(line, m, stamp))
                 frame = std::stoll(m[1].str());
-            else if (line == "[info] DeadEnd")
+            else if (line == "[info] DeadEnd" && --nth == 0)
                 return frame < 0 ? -1 : static_cast<double>(frame) * kFrame;
         }
         return -1;
@@ -124,8 +132,15 @@ protected:
 // Each level's tests run as their own cases, so they can run side by side.
 class LevelScenarioTest : public ScenarioTest, public ::testing::WithParamInterface<int> {
 protected:
+    void SetUp() override {
+        ScenarioTest::SetUp();
+        // The key of the turn the level's first junction sign does not show, and the branch
+        // (ending in a buffer stop) it leads onto.
+        words["wrongturn"] = index() == 1 ? "D" : "A";
+    }
     int index() const { return GetParam(); }
     std::string level() const { return kLevels[GetParam()]; }
+    std::string wrongBranch() const { return index() == 1 ? "/Track/R1" : "/Track/L1"; }
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScenarioTest, ::testing::Values(0, 1, 2),
@@ -193,6 +208,166 @@ TEST_P(LevelScenarioTest, NoTurnEndsInADeadEndAndRestartReloads) {
     EXPECT_FALSE(Hud(again)["isLevelFailed"].get<bool>());
     EXPECT_EQ(FieldsOf(again, "/Canvas/Controlls/Throttle", "Slider")["value"], 0);
     EXPECT_EQ(FieldsOf(again, "/Trains/Train0/Locomotive", "SplineFollower")["spline"], "/Trains/Siding");
+}
+
+// What a revive must give back, read from a dump: the fail panel gone, the run open again with
+// the throttle shut, every follower of the chosen train at rest, and every coin group out.
+void ExpectRevived(const json& d, const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(Active(d, "/Canvas/LevelFailed"));
+    EXPECT_FALSE(Hud(d)["isLevelFailed"].get<bool>());
+    EXPECT_EQ(FieldsOf(d, "/Canvas/Controlls/Throttle", "Slider")["value"], 0);
+    json tic = Hud(d);
+    EXPECT_EQ(tic["currentSpeed"], 0);
+    for (auto& path : tic["splineControllers"])
+        EXPECT_EQ(FieldsOf(d, path.get<std::string>(), "SplineFollower")["speed"], 0) << path;
+    for (auto& o : d["objects"]) {
+        if (o["tag"] != "coins") continue;
+        EXPECT_TRUE(o["activeInHierarchy"].get<bool>()) << o["path"];
+    }
+}
+
+// Where each follower of the chosen train stands: its spline and its position.
+std::vector<std::pair<std::string, double>> Followers(const json& d) {
+    std::vector<std::pair<std::string, double>> out;
+    json tic = Hud(d);
+    for (auto& path : tic["splineControllers"]) {
+        json f = FieldsOf(d, path.get<std::string>(), "SplineFollower");
+        out.emplace_back(f["spline"].get<std::string>(), f["position"].get<double>());
+    }
+    return out;
+}
+
+// Every junction flag of the level, by control point.
+std::map<std::string, bool> Flags(const json& d) {
+    std::map<std::string, bool> out;
+    for (auto& o : d["objects"])
+        for (auto& c : o["components"])
+            if (c["type"] == "JunctionControl") out[o["path"].get<std::string>()] = c["fields"]["junction"].get<bool>();
+    return out;
+}
+
+// The coins still lying along the track.
+int CoinsLeft(const json& d) {
+    int n = 0;
+    for (auto& o : d["objects"])
+        for (auto& c : o["components"])
+            if (c["type"] == "Coins_pickup") ++n;
+    return n;
+}
+
+// The turn the sign does not show, its dead end, and the revive once the fail panel is up: the
+// train is back on the line it started on, at the recorded start, with the throttle shut; the
+// coin groups the junction sign hid are out again, collected coins stay collected and the balance
+// is untouched. The autoplay driver, which left that run to the player, then opens the throttle,
+// takes the turn the panel shows and wins.
+TEST_P(LevelScenarioTest, ReviveAfterADeadEndAndTheAutoplayWinsFromThere) {
+    double crash = FindDeadEnd(level(), "revive_win.txt");
+    ASSERT_GT(crash, 0) << "the train never reached a dead end";
+    Result r;
+    json end = Run(level(), Expand("revive_win.txt", {{"deadend", crash}}),
+                   {"--autoplay", "--seconds", Seconds(crash + 140)}, &r);
+    ASSERT_FALSE(end.is_null());
+
+    json hit = Dump("crash.json"), failed = Dump("failed.json"), revived = Dump("revived.json");
+    EXPECT_EQ(FieldsOf(hit, "/Trains/Train0/Locomotive", "SplineFollower")["spline"], wrongBranch());
+    EXPECT_TRUE(Active(failed, "/Canvas/LevelFailed"));
+    ExpectRevived(revived, "after the revive");
+    json roster = FieldsOf(revived, "/Trains", "Trainselection");
+    json start = roster["trainSplines"][0]["splinepositions"];
+    json loco = FieldsOf(revived, "/Trains/Train0/Locomotive", "SplineFollower");
+    EXPECT_EQ(loco["spline"], "/Trains/Siding") << "back off the branch, onto the start line";
+    EXPECT_DOUBLE_EQ(loco["position"].get<double>(), start[0].get<double>());
+    EXPECT_EQ(Coins(revived), Coins(failed)) << "a revive pays nothing and takes nothing";
+    EXPECT_EQ(CoinsLeft(revived), CoinsLeft(failed)) << "collected coins do not come back";
+    if (!ObjectAt(revived, "/Track/MainCoins").is_null()) {
+        EXPECT_FALSE(Active(hit, "/Track/MainCoins")) << "the junction sign hides the coins to the buffer stop";
+        EXPECT_TRUE(Active(revived, "/Track/MainCoins"));
+    }
+
+    EXPECT_EQ(end["timeScale"], 0) << level() << ": not won after the revive";
+    EXPECT_TRUE(Active(end, "/Canvas/LevelComplete"));
+    EXPECT_NE(r.out.find("autoplay: won " + level()), std::string::npos) << r.out;
+    EXPECT_GE(Coins(end) - Coins(revived), 100);
+}
+
+// A second dead end after a revive fails the run again (the panel after the same delay), and the
+// second revive brings every follower back to the very spline and position the first one did,
+// with the junction flags the wrong turn armed back as the level starts them; the balance is
+// untouched by either revive.
+TEST_P(LevelScenarioTest, ASecondDeadEndFailsAgainAndASecondReviveReturnsToTheSameStart) {
+    double crash = FindDeadEnd(level(), "revive_twice.txt");
+    ASSERT_GT(crash, 0);
+    double crash2 = FindDeadEnd(level(), "revive_twice.txt", {{"deadend", crash}}, 2);
+    ASSERT_GT(crash2, crash + 3) << "no second dead end after the revive";
+    json end = Run(level(), Expand("revive_twice.txt", {{"deadend", crash}, {"deadend2", crash2}}),
+                   {"--seconds", Seconds(crash2 + 3)});
+    ASSERT_FALSE(end.is_null());
+
+    json failed = Dump("failed.json"), revived = Dump("revived.json"), hit2 = Dump("crash2.json"),
+         failed2 = Dump("failed2.json"), revived2 = Dump("revived2.json");
+    EXPECT_TRUE(Active(failed, "/Canvas/LevelFailed"));
+    ExpectRevived(revived, "after the first revive");
+    EXPECT_TRUE(Hud(hit2)["isLevelFailed"].get<bool>());
+    EXPECT_FALSE(Active(Dump("before_fail2.json"), "/Canvas/LevelFailed"));
+    EXPECT_TRUE(Active(failed2, "/Canvas/LevelFailed")) << "the second dead end fails the run again";
+    ExpectRevived(revived2, "after the second revive");
+
+    auto first = Followers(revived), second = Followers(revived2);
+    ASSERT_EQ(first.size(), 13u);
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(second[i].first, first[i].first) << "follower " << i;
+        EXPECT_DOUBLE_EQ(second[i].second, first[i].second) << "follower " << i;
+    }
+    EXPECT_EQ(FieldsOf(hit2, "/Trains/Train0/Locomotive", "SplineFollower")["spline"], wrongBranch());
+    EXPECT_EQ(first[0].first, "/Trains/Siding");
+    EXPECT_EQ(Flags(hit2), Flags(Dump("crash.json"))) << "the second wrong turn arms the same junction";
+    for (const json* d : {&revived, &revived2}) {
+        std::map<std::string, bool> flags = Flags(*d);
+        EXPECT_GE(flags.size(), 4u);
+        for (auto& [path, armed] : flags) EXPECT_FALSE(armed) << path << " is armed after a revive";
+    }
+    std::map<std::string, bool> armed = Flags(hit2);
+    EXPECT_EQ(std::count_if(armed.begin(), armed.end(), [](auto& f) { return f.second; }), 2)
+        << "the wrong turn armed its two control points";
+    EXPECT_EQ(Coins(revived), Coins(failed));
+    EXPECT_EQ(Coins(revived2), Coins(failed2));
+    EXPECT_EQ(CoinsLeft(revived2), CoinsLeft(failed2));
+}
+
+// The rain and snow flags belong to the game, not to the level: a restart brings back the level's
+// own look (the weather button's next step is the cloudy day again) but it goes on raining, or
+// snowing, as before.
+TEST_F(ScenarioTest, RainAndSnowOutliveARestart) {
+    const std::string level = kLevels[0];
+    double crash = FindDeadEnd(level, "weather_restart.txt");
+    ASSERT_GT(crash, 0);
+    double crash2 = FindDeadEnd(level, "weather_restart.txt", {{"deadend", crash}}, 2);
+    ASSERT_GT(crash2, crash + 3);
+    json end = Run(level, Expand("weather_restart.txt", {{"deadend", crash}, {"deadend2", crash2}}),
+                   {"--seconds", Seconds(crash2 + 4)});
+    ASSERT_FALSE(end.is_null());
+    auto flags = [](const json& d) {
+        return std::make_pair(d["statics"]["GameHudController.for_rain"].get<bool>(),
+                              d["statics"]["GameHudController.for_snow"].get<bool>());
+    };
+    auto counter = [](const json& d) { return FieldsOf(d, "/Canvas", "GameHudController")["counter"]; };
+    using Flags = std::pair<bool, bool>;
+    json rain = Dump("rain.json"), restarted = Dump("restarted.json"), dry = Dump("dry.json"), snow = Dump("snow.json"),
+         snowAgain = Dump("snow_restarted.json");
+    EXPECT_EQ(flags(rain), Flags(true, false));
+    EXPECT_EQ(counter(rain), 2);
+    EXPECT_EQ(restarted["scene"]["name"], level);
+    EXPECT_EQ(flags(restarted), Flags(true, false)) << "the rain goes on after the restart";
+    EXPECT_EQ(counter(restarted), 0);
+    EXPECT_TRUE(Active(restarted, "/Trains/Train0/Cam0/Rain")) << "and the view shows it";
+    EXPECT_EQ(flags(dry), Flags(false, false)) << "the first step is the cloudy day";
+    EXPECT_EQ(flags(snow), Flags(false, true));
+    EXPECT_EQ(snowAgain["scene"]["name"], level);
+    EXPECT_EQ(flags(snowAgain), Flags(false, true)) << "the snow goes on after the restart";
+    EXPECT_EQ(counter(snowAgain), 0);
+    EXPECT_TRUE(Active(snowAgain, "/Trains/Train0/Cam0/Snow"));
+    EXPECT_FALSE(Active(snowAgain, "/Trains/Train0/Cam0/Rain"));
 }
 
 // Pausing (the P key) during the fail delay holds the fail panel back until after the resume (P
