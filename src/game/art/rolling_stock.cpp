@@ -172,7 +172,7 @@ Mesh BuildCoilWagon() {
     for (float z = -5.6f; z <= 5.7f; z += 2.8f)
         kit.MirroredBox(kDark, Vec3(1.3f, 1.35f, z - 0.06f), Vec3(1.42f, 1.9f, z + 0.06f));
     Mesh m = kit.Finish();
-    ProjectLivery(m, kBody, 0.98f, 1.37f);  // the whole livery on the deck sill; end walls take the trim
+    ProjectLivery(m, kBody, 1.0f, 1.36f);  // the whole livery on the deck sill; end walls take the trim
     return m;
 }
 
