@@ -187,7 +187,8 @@ TEST_F(ArtTest, PicturesExistWithTheirSizes) {
     std::map<std::string, std::pair<int, int>> sizes;
     for (int i = 0; i < art::kLiveryCount; ++i) sizes["livery" + std::to_string(i)] = {128, 128};
     sizes["grass"] = sizes["ballast"] = {128, 128};
-    for (const char* icon : {"icon_pause", "icon_camera", "icon_brake", "icon_left", "icon_right", "icon_weather", "coin_icon"})
+    for (const char* icon :
+         {"icon_pause", "icon_camera", "icon_brake", "icon_left", "icon_right", "icon_weather", "coin_icon"})
         sizes[icon] = {128, 128};
     sizes["speedometer"] = {256, 256};
     sizes["speedometer_needle"] = {32, 128};
@@ -212,7 +213,8 @@ TEST_F(ArtTest, PicturesExistWithTheirSizes) {
 
 TEST_F(ArtTest, LiveriesDifferAndRunUpTheSide) {
     std::vector<std::shared_ptr<Texture>> liveries;
-    for (int i = 0; i < art::kLiveryCount; ++i) liveries.push_back(rr::Assets::Find<Texture>("livery" + std::to_string(i)));
+    for (int i = 0; i < art::kLiveryCount; ++i)
+        liveries.push_back(rr::Assets::Find<Texture>("livery" + std::to_string(i)));
     for (size_t a = 0; a < liveries.size(); ++a)
         for (size_t b = a + 1; b < liveries.size(); ++b)
             EXPECT_GT(Difference(*liveries[a], *liveries[b]), 0.3) << a << " vs " << b;

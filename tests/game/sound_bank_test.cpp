@@ -1,5 +1,7 @@
 // The game's synthesised sounds: every clip exists by name without any file, sounds, lasts as
 // long as it should, is the same on every run, and the loops join without a click.
+#include "game/art/sound_bank.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/render/assets.h"
 #include "engine/scene/scene_loader.h"
-#include "game/art/sound_bank.h"
 
 namespace {
 class SoundBankTest : public ::testing::Test {
@@ -29,8 +30,8 @@ struct Expect {
     double seconds;
     bool loops;
 };
-const Expect kSounds[] = {{"engine", 2.0, true},  {"horn", 1.2, false}, {"coin", 0.5, false},
-                          {"crash", 1.6, false},  {"rain", 4.0, true},  {"click", 0.04, false}};
+const Expect kSounds[] = {{"engine", 2.0, true}, {"horn", 1.2, false}, {"coin", 0.5, false},
+                          {"crash", 1.6, false}, {"rain", 4.0, true},  {"click", 0.04, false}};
 
 double Rms(const std::vector<int16_t>& s) {
     double sum = 0;
@@ -72,8 +73,8 @@ TEST_F(SoundBankTest, EveryClipIsMadeInCodeAndSounds) {
             // Played round, the last sample runs into the first as smoothly as any two inside.
             EXPECT_LE(std::abs(int(s.back()) - int(s.front())), step);
             // ...and the loop does not fade out and in again: its ends are as loud as its middle.
-            std::vector<int16_t> head(s.begin(), s.begin() + 2205), middle(s.begin() + long(s.size() / 2),
-                                                                           s.begin() + long(s.size() / 2) + 2205);
+            std::vector<int16_t> head(s.begin(), s.begin() + 2205),
+                middle(s.begin() + long(s.size() / 2), s.begin() + long(s.size() / 2) + 2205);
             EXPECT_GT(Rms(head), 0.5 * Rms(middle));
         } else if (std::string(e.name) != "click") {
             // One-shots start and end in silence, so they never click.

@@ -135,7 +135,7 @@ TEST_F(SdlAudioTest, OneShotPlaysOnAfterItsSourceIsDestroyed) {
     Destroy(coin->gameObject());  // picked up
     Frame();
     ASSERT_EQ(AudioMixer::voices().size(), 1u);
-    EXPECT_EQ(audio->VoiceCount(), 1);  // the loop stopped with its source, the one-shot did not
+    EXPECT_EQ(audio->VoiceCount(), 1);      // the loop stopped with its source, the one-shot did not
     const size_t gone = Play(2 * kSettle);  // under half of the horn's 53,000 frames
     const size_t later = Written();
 

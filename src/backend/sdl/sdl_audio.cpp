@@ -137,7 +137,8 @@ bool SdlAudio::Start(int channel, const AudioVoice& voice, int pitchStep) {
     if (at > 0) {
         std::vector<uint8_t> bytes(pcm->bytes.begin() + static_cast<long>(at * frameBytes), pcm->bytes.end());
         // A loop turned to start at `at` still runs through all of its samples each time round.
-        if (voice.loop) bytes.insert(bytes.end(), pcm->bytes.begin(), pcm->bytes.begin() + static_cast<long>(at * frameBytes));
+        if (voice.loop)
+            bytes.insert(bytes.end(), pcm->bytes.begin(), pcm->bytes.begin() + static_cast<long>(at * frameBytes));
         pcm = Wrap(std::move(bytes));
         if (!pcm) return false;
     }
@@ -210,7 +211,8 @@ void SdlAudio::Update() {
     }
 
     // Clips nobody holds any more are let go.
-    for (auto it = cache_.begin(); it != cache_.end();) it = it->second.clip.expired() ? cache_.erase(it) : std::next(it);
+    for (auto it = cache_.begin(); it != cache_.end();)
+        it = it->second.clip.expired() ? cache_.erase(it) : std::next(it);
 }
 
 int SdlAudio::PlayingChannels() const {

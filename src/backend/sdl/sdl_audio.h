@@ -62,10 +62,10 @@ private:
         std::shared_ptr<Pcm> pcm;       // at the clip's own pitch
     };
     struct Channel {
-        uint64_t voice = 0;         // 0: free
-        int pitchStep = 0;          // quarter semitones above (or below) the clip's own pitch
-        bool loop = false;          // as started
-        std::shared_ptr<Pcm> pcm;   // what the channel plays; kept alive while it plays
+        uint64_t voice = 0;        // 0: free
+        int pitchStep = 0;         // quarter semitones above (or below) the clip's own pitch
+        bool loop = false;         // as started
+        std::shared_ptr<Pcm> pcm;  // what the channel plays; kept alive while it plays
     };
 
     std::shared_ptr<Pcm> Base(const std::shared_ptr<AudioClip>& clip);

@@ -65,7 +65,9 @@ struct BuiltinMeshes {
 }  // namespace
 
 namespace rr {
-void RegisterMeshGenerator(const std::string& name, std::function<Mesh()> make) { generators()[name] = std::move(make); }
+void RegisterMeshGenerator(const std::string& name, std::function<Mesh()> make) {
+    generators()[name] = std::move(make);
+}
 
 std::vector<std::string> MeshGeneratorNames() {
     std::vector<std::string> out;

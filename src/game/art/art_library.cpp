@@ -70,8 +70,7 @@ void RegisterArt() {
     rr::RegisterTextureGenerator("ballast", &MakeBallast);
     rr::RegisterTextureGenerator("speedometer", &MakeSpeedometerDial);
     rr::RegisterTextureGenerator("speedometer_needle", &MakeSpeedometerNeedle);
-    for (const std::string& icon : IconNames())
-        rr::RegisterTextureGenerator(icon, [icon] { return MakeIcon(icon); });
+    for (const std::string& icon : IconNames()) rr::RegisterTextureGenerator(icon, [icon] { return MakeIcon(icon); });
 
     rr::RegisterClipGenerator("engine", &MakeEngineHum);
     rr::RegisterClipGenerator("horn", &MakeHorn);

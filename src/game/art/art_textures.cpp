@@ -29,8 +29,8 @@ struct Band {
 struct LiveryStyle {
     Color body;
     std::vector<Band> bands;
-    Color trim;          // roofline
-    bool hazardEnds;     // diagonal warning stripes on the lower body at both ends
+    Color trim;       // roofline
+    bool hazardEnds;  // diagonal warning stripes on the lower body at both ends
 };
 
 LiveryStyle Style(int index) {
@@ -49,7 +49,8 @@ LiveryStyle Style(int index) {
             return {Rgb(60, 60, 66), {{0.46f, 0.58f, Rgb(240, 140, 30)}}, Rgb(240, 140, 30), true};
         default:  // crimson with a gold band between cream pin stripes
             return {Rgb(176, 42, 38),
-                    {{0.36f, 0.375f, Rgb(250, 245, 225)}, {0.40f, 0.55f, Rgb(240, 200, 60)},
+                    {{0.36f, 0.375f, Rgb(250, 245, 225)},
+                     {0.40f, 0.55f, Rgb(240, 200, 60)},
                      {0.575f, 0.59f, Rgb(250, 245, 225)}},
                     Rgb(90, 90, 95),
                     false};

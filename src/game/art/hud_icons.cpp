@@ -45,10 +45,12 @@ public:
 
     // Paints a shape over what is there; `lo`–`hi` bound the shape (the whole picture when left out).
     void Paint(const Sdf& shape, const Color& c, Vec2 lo = Vec2(-1e9f), Vec2 hi = Vec2(1e9f)) {
-        Paint(shape, [&](Vec2) { return c; }, lo, hi);
+        Paint(
+            shape, [&](Vec2) { return c; }, lo, hi);
     }
     // The same with a colour that changes over the picture.
-    void Paint(const Sdf& shape, const std::function<Color(Vec2)>& colour, Vec2 lo = Vec2(-1e9f), Vec2 hi = Vec2(1e9f)) {
+    void Paint(const Sdf& shape, const std::function<Color(Vec2)>& colour, Vec2 lo = Vec2(-1e9f),
+               Vec2 hi = Vec2(1e9f)) {
         Each(
             [&](Color& dst, float cover, Vec2 p) {
                 Color c = colour(p);
@@ -161,13 +163,17 @@ Texture Coin() {
     const Color star{0.85f, 0.6f, 0.1f, 1};
     p.Paint([=](Vec2 q) { return Convex(q, inner); }, star, Vec2(-0.2f), Vec2(0.2f));
     for (int k = 0; k < 5; ++k) {
-        std::vector<Vec2> tri = {inner[static_cast<size_t>((k + 4) % 5)], outer[static_cast<size_t>(k)], inner[static_cast<size_t>(k)]};
+        std::vector<Vec2> tri = {inner[static_cast<size_t>((k + 4) % 5)], outer[static_cast<size_t>(k)],
+                                 inner[static_cast<size_t>(k)]};
         p.Paint([=](Vec2 q) { return Convex(q, tri); }, star, glm::min(glm::min(tri[0], tri[1]), tri[2]),
                 glm::max(glm::max(tri[0], tri[1]), tri[2]));
     }
     // A shine across the upper left.
-    p.Paint([](Vec2 q) { return std::max(Ring(q, {0, 0}, 0.7f, 0.04f), -(q.y + q.x * 0.2f) + 0.25f); },
-            Color{1, 0.95f, 0.75f, 0.8f});
+    p.Paint(
+        [](Vec2 q) {
+            return std::max(Ring(q, {0, 0}, 0.7f, 0.04f), -(q.y + q.x * 0.2f) + 0.25f);
+        },
+        Color{1, 0.95f, 0.75f, 0.8f});
     return p.Finish();
 }
 
@@ -178,8 +184,8 @@ struct IconDef {
 };
 Texture RightArrow() { return Arrow(true); }
 Texture LeftArrow() { return Arrow(false); }
-const IconDef kIcons[] = {{"icon_pause", &Pause},      {"icon_camera", &Camera},   {"icon_brake", &Brake},
-                          {"icon_left", &LeftArrow},    {"icon_right", &RightArrow}, {"icon_weather", &Weather},
+const IconDef kIcons[] = {{"icon_pause", &Pause},    {"icon_camera", &Camera},    {"icon_brake", &Brake},
+                          {"icon_left", &LeftArrow}, {"icon_right", &RightArrow}, {"icon_weather", &Weather},
                           {"coin_icon", &Coin}};
 }  // namespace
 
@@ -226,7 +232,8 @@ Texture MakeSpeedometerDial() {
         float r0 = major ? 0.72f : 0.79f;
         const float r = major ? 0.028f : 0.016f;
         Vec2 a0 = dir * r0, a1 = dir * 0.88f;
-        p.Paint([=](Vec2 q) { return Capsule(q, a0, a1, r); }, kWhite, glm::min(a0, a1) - Vec2(r), glm::max(a0, a1) + Vec2(r));
+        p.Paint([=](Vec2 q) { return Capsule(q, a0, a1, r); }, kWhite, glm::min(a0, a1) - Vec2(r),
+                glm::max(a0, a1) + Vec2(r));
     }
     p.Paint([](Vec2 q) { return Circle(q, {0, 0}, 0.09f); }, Color{0.75f, 0.77f, 0.8f, 1});
     return p.Finish();
@@ -235,7 +242,11 @@ Texture MakeSpeedometerDial() {
 Texture MakeSpeedometerNeedle() {
     Painter p(kNeedleWidth, kNeedleHeight);
     const Color red{0.92f, 0.18f, 0.12f, 1};
-    p.Paint([](Vec2 q) { return Convex(q, {{-0.1f, -0.82f}, {0.1f, -0.82f}, {0.025f, 0.96f}, {-0.025f, 0.96f}}); }, red);
+    p.Paint(
+        [](Vec2 q) {
+            return Convex(q, {{-0.1f, -0.82f}, {0.1f, -0.82f}, {0.025f, 0.96f}, {-0.025f, 0.96f}});
+        },
+        red);
     p.Paint([](Vec2 q) { return Circle(q, {0, -0.82f}, 0.17f); }, red);
     p.Paint([](Vec2 q) { return Circle(q, {0, -0.82f}, 0.07f); }, Color{0.2f, 0.2f, 0.22f, 1});
     return p.Finish();

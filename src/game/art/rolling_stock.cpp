@@ -26,7 +26,8 @@ void Bogie(MeshKit& kit, float z, float wheelRadius, float wheelBase, float fram
 // Buffer beam, two buffers 1.75 m apart and a coupler at one end; `end` is the beam's outer face.
 void EndGear(MeshKit& kit, float end, float sign, float beamLow, float beamHigh) {
     const float buffersY = 1.05f;
-    kit.Box(kDark, Vec3(-1.45f, beamLow, sign > 0 ? end - 0.12f : end), Vec3(1.45f, beamHigh, sign > 0 ? end : end + 0.12f));
+    kit.Box(kDark, Vec3(-1.45f, beamLow, sign > 0 ? end - 0.12f : end),
+            Vec3(1.45f, beamHigh, sign > 0 ? end : end + 0.12f));
     for (float side : {-1.0f, 1.0f}) {
         kit.Cylinder(kDark, Vec3(side * 0.875f, buffersY, end + sign * 0.14f), 0.09f, 0.28f, Axis::Z, 8);
         kit.Cylinder(kDark, Vec3(side * 0.875f, buffersY, end + sign * 0.3f), 0.2f, 0.05f, Axis::Z, 12);
@@ -38,7 +39,8 @@ void EndGear(MeshKit& kit, float end, float sign, float beamLow, float beamHigh)
 void WagonChassis(MeshKit& kit, float halfLength, float deckTop) {
     kit.Box(kDark, Vec3(-1.4f, deckTop - 0.28f, -halfLength), Vec3(1.4f, deckTop, halfLength));
     // Sole bars under the body give the side a visible dark line.
-    kit.MirroredBox(kDark, Vec3(1.25f, deckTop - 0.42f, -halfLength + 0.3f), Vec3(1.42f, deckTop - 0.2f, halfLength - 0.3f));
+    kit.MirroredBox(kDark, Vec3(1.25f, deckTop - 0.42f, -halfLength + 0.3f),
+                    Vec3(1.42f, deckTop - 0.2f, halfLength - 0.3f));
     const float bogieZ = halfLength - 2.2f;
     for (float z : {-bogieZ, bogieZ}) Bogie(kit, z, 0.45f, 1.9f, deckTop - 0.28f);
     EndGear(kit, halfLength, 1, deckTop - 0.45f, deckTop - 0.05f);
@@ -47,8 +49,14 @@ void WagonChassis(MeshKit& kit, float halfLength, float deckTop) {
 
 // A rounded roof section from the eaves at height y (half-width w) to a crown `rise` higher.
 std::vector<Vec2> RoofSection(float w, float y, float rise) {
-    return {{-w, y}, {w, y}, {w - 0.05f, y + rise * 0.4f}, {w * 0.68f, y + rise * 0.8f}, {w * 0.28f, y + rise},
-            {-w * 0.28f, y + rise}, {-w * 0.68f, y + rise * 0.8f}, {-w + 0.05f, y + rise * 0.4f}};
+    return {{-w, y},
+            {w, y},
+            {w - 0.05f, y + rise * 0.4f},
+            {w * 0.68f, y + rise * 0.8f},
+            {w * 0.28f, y + rise},
+            {-w * 0.28f, y + rise},
+            {-w * 0.68f, y + rise * 0.8f},
+            {-w + 0.05f, y + rise * 0.4f}};
 }
 
 constexpr float kWagonHalf = 6.8f;  // body ends; buffers reach 0.35 m further (14.2 m over buffers)
@@ -67,9 +75,11 @@ Mesh BuildLocomotive() {
 
     // Long hood behind the cab, a short nose in front, the cab between; the hood is narrower so
     // the walkways stay free beside it.
-    const std::vector<Vec2> hood = {{-1.1f, deck}, {1.1f, deck}, {1.1f, 3.2f}, {0.85f, 3.45f}, {-0.85f, 3.45f}, {-1.1f, 3.2f}};
+    const std::vector<Vec2> hood = {{-1.1f, deck},  {1.1f, deck},    {1.1f, 3.2f},
+                                    {0.85f, 3.45f}, {-0.85f, 3.45f}, {-1.1f, 3.2f}};
     kit.Prism(kBody, hood, -7.3f, 3.6f);
-    const std::vector<Vec2> nose = {{-1.1f, deck}, {1.1f, deck}, {1.1f, 2.45f}, {0.9f, 2.65f}, {-0.9f, 2.65f}, {-1.1f, 2.45f}};
+    const std::vector<Vec2> nose = {{-1.1f, deck}, {1.1f, deck},   {1.1f, 2.45f},
+                                    {0.9f, 2.65f}, {-0.9f, 2.65f}, {-1.1f, 2.45f}};
     kit.Prism(kBody, nose, 6.4f, 7.3f);
     kit.Box(kBody, Vec3(-1.45f, deck, 3.6f), Vec3(1.45f, 3.85f, 6.4f));
     kit.Prism(kBody, RoofSection(1.5f, 3.85f, 0.15f), 3.5f, 6.5f);
@@ -84,7 +94,8 @@ Mesh BuildLocomotive() {
     for (float side : {-1.0f, 1.0f}) {
         kit.Box(kDark, Vec3(side * 1.38f - 0.025f, 2.3f, -7.4f), Vec3(side * 1.38f + 0.025f, 2.35f, 3.6f));
         for (float z = -7.35f; z < 3.6f; z += 2.2f)
-            kit.Box(kDark, Vec3(side * 1.38f - 0.025f, deck, z - 0.025f), Vec3(side * 1.38f + 0.025f, 2.3f, z + 0.025f));
+            kit.Box(kDark, Vec3(side * 1.38f - 0.025f, deck, z - 0.025f),
+                    Vec3(side * 1.38f + 0.025f, 2.3f, z + 0.025f));
     }
     kit.Box(kDark, Vec3(-1.4f, 2.3f, 7.48f), Vec3(1.4f, 2.35f, 7.52f));
     kit.Box(kDark, Vec3(-1.4f, 2.3f, -7.52f), Vec3(1.4f, 2.35f, -7.48f));
@@ -145,7 +156,8 @@ Mesh BuildBoxcar() {
         // Sliding door: rails above and below, two edges and a handle.
         kit.Box(kDark, Vec3(x0, 3.55f, -1.7f), Vec3(x1, 3.65f, 1.7f));
         kit.Box(kDark, Vec3(x0, kWagonDeck, -1.7f), Vec3(x1, kWagonDeck + 0.1f, 1.7f));
-        for (float z : {-0.85f, 0.85f}) kit.Box(kDark, Vec3(x0, kWagonDeck + 0.1f, z - 0.06f), Vec3(x1, 3.55f, z + 0.06f));
+        for (float z : {-0.85f, 0.85f})
+            kit.Box(kDark, Vec3(x0, kWagonDeck + 0.1f, z - 0.06f), Vec3(x1, 3.55f, z + 0.06f));
         kit.Box(kDark, Vec3(side > 0 ? x1 : x0 - 0.04f, 2.2f, 0.55f), Vec3(side > 0 ? x1 + 0.04f : x0, 2.6f, 0.65f));
     }
     Mesh m = kit.Finish();
@@ -185,11 +197,13 @@ Mesh BuildTanker() {
     for (float sign : {-1.0f, 1.0f})
         kit.Ellipsoid(kBody, Vec3(0, axisY, sign * tankHalf), Vec3(radius, radius, 0.45f), 18, 8);
     // Saddles, a dome with its walkway, the filler hatch, a grab rail along each side.
-    for (float z : {-3.8f, 3.8f}) kit.Box(kDark, Vec3(-1.05f, kWagonDeck, z - 0.25f), Vec3(1.05f, axisY - 0.6f, z + 0.25f));
+    for (float z : {-3.8f, 3.8f})
+        kit.Box(kDark, Vec3(-1.05f, kWagonDeck, z - 0.25f), Vec3(1.05f, axisY - 0.6f, z + 0.25f));
     kit.Cylinder(kDark, Vec3(0, axisY + radius + 0.1f, 0), 0.5f, 0.4f, Axis::Y, 12);
     kit.Cylinder(kDark, Vec3(0, axisY + radius + 0.33f, 0), 0.3f, 0.08f, Axis::Y, 10);
     kit.Box(kDark, Vec3(-0.45f, axisY + radius - 0.02f, -1.6f), Vec3(0.45f, axisY + radius + 0.05f, 1.6f));
-    kit.MirroredBox(kDark, Vec3(radius + 0.04f, axisY - 0.03f, -tankHalf), Vec3(radius + 0.09f, axisY + 0.03f, tankHalf));
+    kit.MirroredBox(kDark, Vec3(radius + 0.04f, axisY - 0.03f, -tankHalf),
+                    Vec3(radius + 0.09f, axisY + 0.03f, tankHalf));
     // Ladders up to the dome.
     for (float side : {-1.0f, 1.0f})
         kit.BoxAt(kDark, Vec3(side * 1.0f, axisY + 0.1f, 0.3f), Vec3(0.05f, 2.6f, 0.05f), Vec3(0, 0, side * 28.0f));

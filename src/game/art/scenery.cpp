@@ -24,22 +24,25 @@ Mesh BuildStation() {
         for (float z = -12.5f; z <= 12.6f; z += 5.0f)
             kit.Box(2, Vec3(x - 0.09f, top, z - 0.09f), Vec3(x + 0.09f, eaves, z + 0.09f));
     for (float x : {2.7f, 5.6f}) kit.Box(2, Vec3(x - 0.1f, eaves - 0.25f, -roofHalf), Vec3(x + 0.1f, eaves, roofHalf));
-    kit.Prism(1, {{1.9f, eaves}, {6.5f, eaves}, {6.5f, eaves + 0.1f}, {4.2f, eaves + 0.6f}, {1.9f, eaves + 0.1f}}, -roofHalf,
-              roofHalf);
+    kit.Prism(1, {{1.9f, eaves}, {6.5f, eaves}, {6.5f, eaves + 0.1f}, {4.2f, eaves + 0.6f}, {1.9f, eaves + 0.1f}},
+              -roofHalf, roofHalf);
     // Benches under the canopy.
     for (float z : {-8.0f, -1.0f, 6.0f}) {
         kit.Box(2, Vec3(4.0f, top + 0.42f, z - 1.0f), Vec3(4.45f, top + 0.5f, z + 1.0f));
         kit.Box(2, Vec3(4.4f, top + 0.5f, z - 1.0f), Vec3(4.45f, top + 0.95f, z + 1.0f));
-        for (float dz : {-0.8f, 0.8f}) kit.Box(2, Vec3(4.05f, top, z + dz - 0.04f), Vec3(4.4f, top + 0.42f, z + dz + 0.04f));
+        for (float dz : {-0.8f, 0.8f})
+            kit.Box(2, Vec3(4.05f, top, z + dz - 0.04f), Vec3(4.4f, top + 0.42f, z + dz + 0.04f));
     }
 
     // The station house behind the platform, with its own roof, a door and windows facing the track.
     const float houseX0 = back, houseX1 = back + 4.0f, houseTop = 4.2f;
     kit.Box(0, Vec3(houseX0, -0.4f, -6.0f), Vec3(houseX1, houseTop, 6.0f));
-    kit.Prism(1, {{houseX0 - 0.3f, houseTop}, {houseX1 + 0.3f, houseTop}, {(houseX0 + houseX1) * 0.5f, houseTop + 1.3f}},
+    kit.Prism(1,
+              {{houseX0 - 0.3f, houseTop}, {houseX1 + 0.3f, houseTop}, {(houseX0 + houseX1) * 0.5f, houseTop + 1.3f}},
               -6.3f, 6.3f);
     kit.Box(2, Vec3(houseX0 - 0.04f, top, -0.6f), Vec3(houseX0, 3.0f, 0.6f));
-    for (float z : {-4.0f, -2.2f, 2.2f, 4.0f}) kit.Box(2, Vec3(houseX0 - 0.04f, 1.9f, z - 0.5f), Vec3(houseX0, 3.1f, z + 0.5f));
+    for (float z : {-4.0f, -2.2f, 2.2f, 4.0f})
+        kit.Box(2, Vec3(houseX0 - 0.04f, 1.9f, z - 0.5f), Vec3(houseX0, 3.1f, z + 0.5f));
     return kit.Finish();
 }
 
@@ -78,7 +81,8 @@ Mesh BuildSignal() {
     kit.Cylinder(0, Vec3(0, 4.22f, -0.14f), 0.15f, 0.04f, Axis::Z, 12);
     for (float y : {4.88f, 4.42f}) kit.Box(0, Vec3(-0.2f, y, -0.4f), Vec3(0.2f, y + 0.04f, -0.12f));
     // Ladder up the mast.
-    for (float side : {-1.0f, 1.0f}) kit.Box(0, Vec3(side * 0.2f - 0.02f, 0.2f, 0.12f), Vec3(side * 0.2f + 0.02f, 3.9f, 0.16f));
+    for (float side : {-1.0f, 1.0f})
+        kit.Box(0, Vec3(side * 0.2f - 0.02f, 0.2f, 0.12f), Vec3(side * 0.2f + 0.02f, 3.9f, 0.16f));
     for (float y = 0.5f; y < 3.8f; y += 0.35f) kit.Box(0, Vec3(-0.2f, y, 0.13f), Vec3(0.2f, y + 0.03f, 0.15f));
     return kit.Finish();
 }

@@ -140,7 +140,8 @@ AudioClip MakeCrash() {
         for (int k = 0; k < 3; ++k) {
             float u = t - at[k];
             if (u < 0) continue;
-            clang += std::exp(-u * 6.0f) * (std::sin(kTwoPi * pitch[k] * u) + 0.5f * std::sin(kTwoPi * pitch[k] * 2.41f * u));
+            clang += std::exp(-u * 6.0f) *
+                     (std::sin(kTwoPi * pitch[k] * u) + 0.5f * std::sin(kTwoPi * pitch[k] * 2.41f * u));
         }
         s[i] = 0.6f * thump + 0.9f * noise + 0.18f * clang;
     }
