@@ -1,0 +1,223 @@
+#include "game/level/game_hud_controller.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/reflect/reflect.h"
+#include "engine/render/light.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/scene_manager.h"
+#include "game/level/track_sensor.h"
+#include "game/menu/ui_manager.h"
+#include "game/progress/util.h"
+#include "game/track/switch_controll_button_handler.h"
+
+namespace {
+std::string LevelScene(int level) { return "Railway Track" + std::to_string(level); }
+
+void Show(const Ref<GameObject>& g, bool on) {
+    if (GameObject* o = g.get()) o->SetActive(on);
+}
+}  // namespace
+
+void GameHudController::OnEnable() { instance = this; }
+
+void GameHudController::Start() {
+    Time::timeScale = 1;
+    TrackSensor::OnDeadEnd.Add(this, &GameHudController::TrackSensor_OnDeadEnd);
+    StartCoroutine(banner());
+}
+
+void GameHudController::OnDestroy() { TrackSensor::OnDeadEnd.Remove(this, &GameHudController::TrackSensor_OnDeadEnd); }
+
+void GameHudController::Update() {
+    switch (SwitchControllButtonHandler::turnType) {
+        case Turn::left:
+            Show(left, true);
+            Show(right, false);
+            break;
+        case Turn::right:
+            Show(left, false);
+            Show(right, true);
+            break;
+        case Turn::none:
+            break;  // the arrows keep whatever they show
+    }
+}
+
+void GameHudController::pauseBtnHandler() {
+    Time::timeScale = 0;
+    BannerHidePoint();
+    StartCoroutine(XC());
+}
+
+void GameHudController::resumeBtnHandler() {
+    Time::timeScale = 1;
+    Show(pause, false);
+    StartCoroutine(banner());
+}
+
+void GameHudController::TrackSensor_OnTrainParking() {
+    if (cashlevelComplete) cashlevelComplete->text = "100";
+    Util::SetCoins(Util::GetCoins() + 100);
+    Show(Controlls, false);
+    // Frozen from here until the next scene: physics stops, so the parking zone cannot fire again.
+    Time::timeScale = 0;
+    BannerHidePoint();
+    StartCoroutine(delayLevelComplete());
+    StartCoroutine(ShowConfetti());
+}
+
+void GameHudController::TrackSensor_OnDeadEnd() { Invoke("show_fail", 2); }
+
+void GameHudController::show_fail() {
+    BannerHidePoint();
+    StartCoroutine(ON());
+}
+
+void GameHudController::RestartBtn() { SceneManager::LoadScene(LevelScene(Util::selectedlevel)); }
+
+void GameHudController::nextBtnHandler() {
+    Util::selectedlevel += 1;
+    // Past the last level there is no scene of that name; the scene manager then opens the menu.
+    SceneManager::LoadScene(LevelScene(Util::selectedlevel));
+}
+
+void GameHudController::mainMenu() {
+    UIManager::level_selection_on = true;
+    SceneManager::LoadScene(1);
+}
+
+Routine GameHudController::XC() {
+    co_await WaitForSecondsRealtime(0.15);
+    Show(pause, true);
+}
+
+Routine GameHudController::banner() {
+    co_await WaitForSecondsRealtime(1);
+    BannerRefreshPoint();
+}
+
+Routine GameHudController::delayLevelComplete() {
+    co_await WaitForSecondsRealtime(4);
+    Show(levelCompleted, true);
+}
+
+Routine GameHudController::ShowConfetti() {
+    co_await WaitForSecondsRealtime(1);
+    Show(confetti, true);
+}
+
+Routine GameHudController::ON() {
+    co_await WaitForSecondsRealtime(0.25);
+    Show(levelfailed, true);
+}
+
+// The level screen's banner points: the places where the banner is refreshed and hidden.
+void GameHudController::BannerRefreshPoint() {}
+void GameHudController::BannerHidePoint() {}
+
+void GameHudController::SetDay(bool day, float intensity, bool setIntensity) {
+    GameObject* sun = direction_light.get();
+    if (!sun) return;
+    sun->SetActive(day);
+    if (!setIntensity) return;
+    Light* light = sun->GetComponent<Light>();
+    if (!light) light = sun->GetComponentInChildren<Light>(true);
+    if (light) light->intensity = intensity;
+}
+
+void GameHudController::change_weather() {
+    // One look per step, in a ring of seven: three overcast days, three nights, then clear day.
+    switch (counter) {
+        case 0:
+            SetDay(true, 0.5f, true);
+            RenderSettings::skybox = cloudy;
+            for_rain = false;
+            for_snow = false;
+            counter = 1;
+            break;
+        case 1:
+            SetDay(true, 0.2f, true);
+            RenderSettings::skybox = cloudy;
+            for_rain = true;
+            for_snow = false;
+            counter = 2;
+            break;
+        case 2:
+            SetDay(true, 0.5f, true);
+            RenderSettings::skybox = cloudy;
+            for_rain = false;
+            for_snow = true;
+            counter = 3;
+            break;
+        case 3:
+            SetDay(false, 0, false);
+            RenderSettings::skybox = night;
+            for_rain = false;
+            for_snow = false;
+            counter = 4;
+            break;
+        case 4:
+            SetDay(false, 0, false);
+            RenderSettings::skybox = night;
+            for_rain = true;
+            for_snow = false;
+            counter = 5;
+            break;
+        case 5:
+            SetDay(false, 0, false);
+            RenderSettings::skybox = night;
+            for_rain = false;
+            for_snow = true;
+            counter = 6;
+            break;
+        default:
+            // Back to the clear day; the sun keeps the intensity the last day look gave it.
+            SetDay(true, 0, false);
+            RenderSettings::skybox = my_sky;
+            for_rain = false;
+            for_snow = false;
+            counter = 0;
+            break;
+    }
+    Debug::Log(std::to_string(counter));
+}
+
+RR_REFLECT(GameHudController) {
+    using T = GameHudController;
+    rr::Type<T>("GameHudController")
+        .base<Behaviour>()
+        .field("levelfailed", &T::levelfailed)
+        .field("levelCompleted", &T::levelCompleted)
+        .field("pause", &T::pause)
+        .field("Controlls", &T::Controlls)
+        .field("parking", &T::parking)
+        .field("confetti", &T::confetti)
+        .field("cashlevelComplete", &T::cashlevelComplete)
+        .field("left", &T::left)
+        .field("right", &T::right)
+        .field("direction_light", &T::direction_light)
+        .field("night", &T::night)
+        .field("my_sky", &T::my_sky)
+        .field("cloudy", &T::cloudy)
+        .field("counter", &T::counter)
+        .staticField("for_rain", &T::for_rain)
+        .staticField("for_snow", &T::for_snow)
+        .staticReadOnly("instance", &T::instance)
+        .method("pauseBtnHandler", &T::pauseBtnHandler)
+        .method("resumeBtnHandler", &T::resumeBtnHandler)
+        .method("TrackSensor_OnTrainParking", &T::TrackSensor_OnTrainParking)
+        .method("TrackSensor_OnDeadEnd", &T::TrackSensor_OnDeadEnd)
+        .method("show_fail", &T::show_fail)
+        .method("RestartBtn", &T::RestartBtn)
+        .method("nextBtnHandler", &T::nextBtnHandler)
+        .method("mainMenu", &T::mainMenu)
+        .method("change_weather", &T::change_weather)
+        .routine("XC", &T::XC)
+        .routine("banner", &T::banner)
+        .routine("delayLevelComplete", &T::delayLevelComplete)
+        .routine("ShowConfetti", &T::ShowConfetti)
+        .routine("ON", &T::ON);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The sensor that rides with the train and notices a dead end. The crash itself is a camera jolt
+// and the restart of the effect placed right after the dead-end volume; what a dead end means for
+// the run is up to whoever listens to OnDeadEnd.
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+
+/// Raises TrackSensor::OnDeadEnd when its trigger volume meets an object tagged "deadend".
+class TrackSensor : public Behaviour {
+public:
+    /// The shape of a dead-end callback: no arguments, no result.
+    using DeadEnd = void();
+    /// Raised on every dead-end contact; lives for the whole process, so listeners remove
+    /// themselves when they are destroyed.
+    static inline Event<> OnDeadEnd;
+
+    /// Crash feedback and the dead-end event for a collider tagged "deadend".
+    void OnTriggerEnter(Collider* other) override;
+    /// Starts over from the start-up scene.
+    void restart();
+};

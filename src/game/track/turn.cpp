@@ -1,0 +1,5 @@
+#include "game/track/turn.h"
+
+#include "engine/reflect/reflect.h"
+
+RR_REFLECT(Turn) { rr::Enum<Turn>("Turn", {{"right", 0}, {"left", 1}, {"none", 2}}); }
