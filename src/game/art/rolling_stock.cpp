@@ -191,22 +191,19 @@ Mesh BuildCoilWagon() {
 Mesh BuildTanker() {
     MeshKit kit(2);
     WagonChassis(kit, kWagonHalf, kWagonDeck);
-    const float radius = 1.3f, axisY = kWagonDeck + 0.08f + radius, tankHalf = 5.9f;
+    const float radius = 1.25f, axisY = kWagonDeck + 0.08f + radius, tankHalf = 5.9f;
     kit.Cylinder(kBody, Vec3(0, axisY, 0), radius, 2 * tankHalf, Axis::Z, 18);
     // Dished ends.
     for (float sign : {-1.0f, 1.0f})
         kit.Ellipsoid(kBody, Vec3(0, axisY, sign * tankHalf), Vec3(radius, radius, 0.45f), 18, 8);
-    // Saddles, a dome with its walkway, the filler hatch, a grab rail along each side.
+    // Saddles, a dome with its filler hatch, a walkway plate, a grab rail along each side.
     for (float z : {-3.8f, 3.8f})
         kit.Box(kDark, Vec3(-1.05f, kWagonDeck, z - 0.25f), Vec3(1.05f, axisY - 0.6f, z + 0.25f));
-    kit.Cylinder(kDark, Vec3(0, axisY + radius + 0.1f, 0), 0.5f, 0.4f, Axis::Y, 12);
-    kit.Cylinder(kDark, Vec3(0, axisY + radius + 0.33f, 0), 0.3f, 0.08f, Axis::Y, 10);
+    kit.Cylinder(kDark, Vec3(0, axisY + radius + 0.05f, 0), 0.5f, 0.3f, Axis::Y, 12);
+    kit.Cylinder(kDark, Vec3(0, axisY + radius + 0.22f, 0), 0.3f, 0.06f, Axis::Y, 10);
     kit.Box(kDark, Vec3(-0.45f, axisY + radius - 0.02f, -1.6f), Vec3(0.45f, axisY + radius + 0.05f, 1.6f));
     kit.MirroredBox(kDark, Vec3(radius + 0.04f, axisY - 0.03f, -tankHalf),
                     Vec3(radius + 0.09f, axisY + 0.03f, tankHalf));
-    // Ladders up to the dome.
-    for (float side : {-1.0f, 1.0f})
-        kit.BoxAt(kDark, Vec3(side * 1.0f, axisY + 0.1f, 0.3f), Vec3(0.05f, 2.6f, 0.05f), Vec3(0, 0, side * 28.0f));
     Mesh m = kit.Finish();
     ProjectLivery(m, kBody, kWagonDeck + 0.08f, axisY + radius);
     return m;
