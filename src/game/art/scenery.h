@@ -5,8 +5,9 @@
 #include "engine/render/mesh.h"
 
 namespace art {
-/// A 50 m platform on the right (+x) of a track whose centre is the origin (edge 1.6 m out), a
-/// 28 m roof on two rows of posts and a small station house: slots 0 platform/house, 1 roofs, 2 posts/benches/windows.
+// The platform lies right (+x) of a track whose centre is the origin, its edge 1.6 m out; a 28 m
+// roof stands on two rows of posts, with a small station house behind.
+/// A 50 m station platform: slots 0 platform and house, 1 roofs, 2 posts, benches and windows.
 Mesh BuildStation();
 /// The stop at the end of a line, facing trains coming along +z: slots 0 beam and buffer heads, 1 frame.
 Mesh BuildBufferStop();
