@@ -21,8 +21,8 @@ struct AudioVoice;
 /// Plays the engine's voices on SDL_mixer channels.
 class SdlAudio {
 public:
-    /// Opens the audio device (any SDL driver, "dummy" and "disk" included); without a device
-    /// the game runs silent and `error()` says why.
+    // Without a device the game runs silent and error() says why.
+    /// Opens the audio device (any SDL driver, "dummy" and "disk" included).
     SdlAudio();
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;

@@ -43,7 +43,8 @@ private:
 
 /// Gives every triangle its own vertices and its face normal: the faceted low-poly look.
 void FlatShade(Mesh& mesh);
-/// Sets uvs of slot `slot` for a livery picture: u runs along the body (across on the ends), v from
-/// height y0 (0) to y1 (1), so the same stripe lines up across every part of a vehicle.
+// u runs along the body (across on its ends) and v from height y0 (0) to y1 (1), so a stripe of
+// the livery lines up across every part of a vehicle.
+/// Sets the uvs of one slot for a livery picture.
 void ProjectLivery(Mesh& mesh, int slot, float y0, float y1);
 }  // namespace art
