@@ -26,6 +26,8 @@
 #include "engine/reflect/type_info.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
+#include "game/progress/util.h"
+#include "platform/splines/track_placement.h"
 
 namespace rr {
 namespace {
@@ -75,6 +77,24 @@ bool ApplySets(const Options& o, std::string& error) {
         }
     }
     return true;
+}
+
+// A level started from the command line is the level being played, as if the menu had picked it,
+// so its restart and next buttons lead where they would: "--scene 'Railway Track2'" plays level 2.
+void SelectLevelOfFirstScene(const Options& o) {
+    for (auto& [name, text] : o.sets)
+        if (name == "Util.selectedlevel") return;
+    std::string scene = o.scene;
+    if (AllDigits(scene) && scene.size() <= 6) {
+        int index = std::stoi(scene);
+        const auto& list = SceneManager::buildList();
+        scene = index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : "";
+    }
+    const std::string prefix = "Railway Track";
+    if (scene.size() <= prefix.size() || scene.compare(0, prefix.size(), prefix) != 0) return;
+    std::string number = scene.substr(prefix.size());
+    if (!AllDigits(number) || number.size() > 6 || number[0] == '0') return;
+    Util::selectedlevel = std::stoi(number);
 }
 
 int RunCheck() {
@@ -134,9 +154,11 @@ public:
         Application::ResetQuit();
         glue::SetQuitQuery([] { return Application::isQuitting(); });
         glue::SetFrameRateQuery([] { return Application::targetFrameRate; });
+        SelectLevelOfFirstScene(o_);
         RequestFirstScene();
 
         int status = Loop(world, choice);
+        if (autoplay_.enabled()) std::fputs(autoplay_.Summary().c_str(), stdout);
 
         if (!o_.dump.empty() && !WriteDump(o_.dump, error)) {
             PrintError(error);
@@ -189,7 +211,7 @@ private:
             }
             // Script steps run at frame step 2, after this frame's scene change and before input.
             if (script_) world.Post([this] { script_->RunDue(); });
-            if (autoplay_.enabled()) autoplay_.Step();
+            if (autoplay_.enabled()) world.Post([this] { autoplay_.Step(); });
             world.Frame(dt);
             stats_.Add(world.lastLogicSeconds(), world.lastRenderSeconds());
             if (SceneManager::fatal()) {
@@ -230,6 +252,8 @@ int RunApp(int argc, char** argv) {
         std::printf("%s\n", VersionText().c_str());
         return 0;
     }
+    // Scene data places objects on the track ("at"); the check and every run read it.
+    InstallTrackPlacement();
     if (o.check) return RunCheck();
 
     // Everything that can be wrong with the input is found before anything runs or is written.

@@ -1,7 +1,5 @@
 #include "app/engine_glue.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -11,11 +9,24 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "engine/reflect/load_context.h"
 #include "engine/reflect/type_info.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 
 namespace rr::glue {
 namespace {
+// An object's path in quotes, for messages (built by appending: GCC 12 misreads "'" + temporary).
+std::string Quoted(const GameObject* go) {
+    std::string s = "'";
+    s += PathOf(go);
+    s += "'";
+    return s;
+}
+
 struct Hooks {
     KeyHook key;
     QuitQuery quit;
@@ -25,11 +36,6 @@ struct Hooks {
 Hooks& H() {
     static Hooks h;
     return h;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // Snapshot of the live behaviours: a handler may add or remove components.
@@ -51,11 +57,11 @@ PointerEventData EventAt(GameObject* go) {
 // The element must be live and have something that can take pointer events.
 bool Reachable(GameObject* go, std::string& error) {
     if (!go->activeInHierarchy()) {
-        error = "'" + PathOf(go) + "' is not active";
+        error = Quoted(go) + " is not active";
         return false;
     }
     if (LiveBehaviours(go).empty()) {
-        error = "'" + PathOf(go) + "' has no enabled component to take pointer events";
+        error = Quoted(go) + " has no enabled component to take pointer events";
         return false;
     }
     return true;
@@ -67,6 +73,21 @@ void Send(GameObject* go, void (Behaviour::*handler)(const PointerEventData&), c
             if (b->isActiveAndEnabled()) (b->*handler)(e);
 }
 
+// An element of a live canvas takes made-up pointer events through the UI system's hit test, as a
+// finger would; anything else gets the events sent straight to its behaviours.
+bool OnCanvas(GameObject* go) {
+    Canvas* c = go->GetComponentInParent<Canvas>();
+    return c && c->isActiveAndEnabled();
+}
+
+// Why a made-up pointer event at the element's centre did not reach it.
+std::string Missed(GameObject* go) {
+    if (!go->activeInHierarchy()) return Quoted(go) + " is not active";
+    Graphic* hit = UiSystem::Raycast(RectTransform::ScreenRectOf(go).center());
+    if (!hit) return "nothing that takes pointers lies at the centre of " + Quoted(go);
+    return Quoted(go) + " is covered: the pointer landed on " + Quoted(hit->gameObject());
+}
+
 std::string NumberText(float v) {
     std::ostringstream o;
     o.precision(9);
@@ -75,15 +96,7 @@ std::string NumberText(float v) {
 }
 }  // namespace
 
-bool KnownKey(const std::string& name) {
-    static const std::vector<std::string> named = {
-        "space", "escape", "return",    "enter",      "tab",         "backspace",    "delete",  "up",       "down",
-        "left",  "right",  "leftshift", "rightshift", "leftcontrol", "rightcontrol", "leftalt", "rightalt", "back",
-        "home",  "end",    "pageup",    "pagedown",   "f1",          "f2",           "f3",      "f4",       "f5",
-        "f6",    "f7",     "f8",        "f9",         "f10",         "f11",          "f12"};
-    if (name.size() == 1) return std::isalnum(static_cast<unsigned char>(name[0])) != 0;
-    return std::find(named.begin(), named.end(), Lower(name)) != named.end();
-}
+bool KnownKey(const std::string& name) { return Input::KeyFromName(name) != Key::None; }
 
 void SetKeyHook(KeyHook hook) { H().key = std::move(hook); }
 
@@ -93,11 +106,18 @@ bool QueueKey(const std::string& name, bool down, std::string& error) {
         return false;
     }
     if (H().key) return H().key(name, down, error);
-    Debug::Log("script: key " + name + (down ? " down" : " up") + " (no keyboard input to deliver it to)");
+    // Queued like a backend's key event: the frame's input step sees it, so key shortcuts and
+    // anything reading keys react as to a real keyboard.
+    Input::QueueKey(Input::KeyFromName(name), down);
     return true;
 }
 
 bool UiClick(GameObject* go, std::string& error) {
+    if (OnCanvas(go)) {
+        if (UiSystem::Click(go)) return true;
+        error = Missed(go);
+        return false;
+    }
     if (!Reachable(go, error)) return false;
     PointerEventData e = EventAt(go);
     Send(go, &Behaviour::OnPointerDown, e);
@@ -107,18 +127,33 @@ bool UiClick(GameObject* go, std::string& error) {
 }
 
 bool UiPress(GameObject* go, std::string& error) {
+    if (OnCanvas(go)) {
+        if (UiSystem::Press(go)) return true;
+        error = Missed(go);
+        return false;
+    }
     if (!Reachable(go, error)) return false;
     Send(go, &Behaviour::OnPointerDown, EventAt(go));
     return true;
 }
 
 bool UiRelease(GameObject* go, std::string& error) {
+    if (OnCanvas(go)) {
+        if (UiSystem::Release(go)) return true;
+        error = Quoted(go) + " is not held down by an earlier press";
+        return false;
+    }
     if (!Reachable(go, error)) return false;
     Send(go, &Behaviour::OnPointerUp, EventAt(go));
     return true;
 }
 
 bool UiDrag(GameObject* go, Vec2 delta, std::string& error) {
+    if (OnCanvas(go)) {
+        if (UiSystem::Drag(go, delta)) return true;
+        error = Missed(go);
+        return false;
+    }
     if (!Reachable(go, error)) return false;
     PointerEventData e = EventAt(go);
     Send(go, &Behaviour::OnPointerDown, e);
@@ -133,7 +168,13 @@ bool UiDrag(GameObject* go, Vec2 delta, std::string& error) {
 
 bool UiSetValue(GameObject* go, float value, std::string& error) {
     if (!go->activeInHierarchy()) {
-        error = "'" + PathOf(go) + "' is not active";
+        error = Quoted(go) + " is not active";
+        return false;
+    }
+    if (OnCanvas(go) && go->GetComponent<Slider>()) {
+        // A finger presses the bar at the value's place; the slider picks the value from there.
+        if (UiSystem::SetSlider(go, value)) return true;
+        error = Missed(go);
         return false;
     }
     for (auto& c : go->components()) {
@@ -162,7 +203,7 @@ bool UiSetValue(GameObject* go, float value, std::string& error) {
         }
         return true;
     }
-    error = "'" + PathOf(go) + "' has no component with SetValue or a value field";
+    error = Quoted(go) + " has no component with SetValue or a value field";
     return false;
 }
 

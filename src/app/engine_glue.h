@@ -1,8 +1,8 @@
 #pragma once
-// The program's meeting point with engine modules whose interface for it is still to come: key
-// injection, the game's quit request, frame-rate cap and the ad service settings. Each is a hook
-// the module installs once it exists; until then the program does the simplest honest thing.
-// The UI actions of scripts live here too: they act on an element as a pointer would.
+// The program's meeting point with the engine for scripts and the frame loop: script keys (queued
+// to the engine's input like a keyboard's, unless a key delivery is installed), the game's quit
+// request, frame-rate cap and the ad service settings (hooks the modules install). The UI actions
+// of scripts live here too: they act on an element as a pointer would.
 #include <functional>
 #include <string>
 
@@ -19,10 +19,13 @@ using KeyHook = std::function<bool(const std::string& key, bool down, std::strin
 /// Installs (or, with an empty function, removes) the key delivery.
 void SetKeyHook(KeyHook hook);
 /// Queues a key edge for the next input step; false with a message for an unknown key. Without
-/// a key delivery installed the edge is only logged.
+/// a key delivery installed the edge goes to the engine's input queue, as a keyboard's would.
 bool QueueKey(const std::string& name, bool down, std::string& error);
 
 // ---- user interface: act on an element as a pointer would ----
+// An element of a live canvas gets the UI system's made-up pointer events, hit test included, so
+// an element on top takes them instead (an error: the step missed). Objects outside a canvas get
+// the pointer hooks of their behaviours called directly.
 /// Press and release over the element: down, up, click.
 bool UiClick(GameObject* go, std::string& error);
 /// Pointer down on the element (held until UiRelease).

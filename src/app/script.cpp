@@ -316,6 +316,8 @@ void ScriptRunner::RunDue() {
             error_ = script_.file + ":" + std::to_string(s.line) + ": " + err;
             return;
         }
+        // The log shows each step among the game's own lines, with the frame it ran in.
+        Debug::Log("script: line " + std::to_string(s.line) + " ran at frame " + std::to_string(Time::frameCount));
         if (s.when == StepWhen::At)
             anchor_ = s.time;
         else if (s.when == StepWhen::After)

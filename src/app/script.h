@@ -83,7 +83,8 @@ public:
     using DumpFn = std::function<bool(const std::string& file, std::string& error)>;
 
     ScriptRunner(Script script, DumpFn dump);
-    /// Runs every step that is due in the current frame (call at frame step 2, before input).
+    /// Runs every step that is due in the current frame (call at frame step 2, before input); each
+    /// step that ran is logged with its line and frame.
     void RunDue();
     /// A `quit` step ran.
     bool quitRequested() const { return quit_; }

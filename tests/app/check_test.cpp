@@ -19,7 +19,7 @@ TEST_F(CheckTest, TheGamesAssetsPass) {
     Result r = RunInProcess({"--check"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
-    EXPECT_NE(r.out.find("3 scenes"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("6 scenes"), std::string::npos) << r.out;
 }
 
 TEST_F(CheckTest, BrokenAssetsFailWithEveryError) {

@@ -57,7 +57,7 @@ TEST_F(RunTest, SameScriptGivesByteIdenticalDumps) {
     // The dumps say what happened on the tour.
     json mid = json::parse(first[1]);
     EXPECT_EQ(mid["scene"]["name"], "Test");
-    EXPECT_EQ(mid["scene"]["buildIndex"], 2);
+    EXPECT_EQ(mid["scene"]["buildIndex"], 5);
     EXPECT_EQ(mid["frame"], 150);
     EXPECT_DOUBLE_EQ(mid["unscaledTime"].get<double>(), 2.5);
     EXPECT_EQ(mid["timeScale"], 1.0);
@@ -146,8 +146,8 @@ TEST_F(RunTest, FirstSceneByNameOrIndexAndUnknownOnesGoToTheMenu) {
         bool note;
     };
     const std::vector<Case> cases = {
-        {"", "Startup", false},  {"0", "Startup", false},   {"2", "Test", false}, {"Test", "Test", false},
-        {"Menu", "Menu", false}, {"Nowhere", "Menu", true}, {"17", "Menu", true},
+        {"", "Startup", false},  {"0", "Startup", false},   {"5", "Test", false}, {"Test", "Test", false},
+        {"2", "Railway Track1", false}, {"Menu", "Menu", false}, {"Nowhere", "Menu", true}, {"17", "Menu", true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--frames", "1", "--dump", (dir / "d.json").string()};

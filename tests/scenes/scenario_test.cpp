@@ -1,0 +1,277 @@
+// Scenario tests: each script in this folder is a player's session with a level, run through the
+// built program headless in a process of its own (the game's carried globals start fresh); the
+// dumps the session writes are checked here.
+//
+// A script may name the moment of a game event, {win+S} or {deadend+S} (unscaled seconds after
+// it; {win-S} before it), and the run's scratch folder, {out}. The event times are found first,
+// from runs of the same session: a win freezes scaled time, so the final dump's time is the moment
+// of the win; a dead end shows in the log (see FindDeadEnd).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app_runner.h"
+
+namespace {
+using namespace apptest;
+
+constexpr double kFrame = 1.0 / 60.0;  // the headless frame time
+const char* const kLevels[] = {"Railway Track1", "Railway Track2", "Railway Track3"};
+
+fs::path ScriptDir() { return fs::path(__FILE__).parent_path(); }
+
+std::string Seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", s);
+    return buf;
+}
+
+bool Active(const json& dump, const std::string& path) {
+    json o = ObjectAt(dump, path);
+    return !o.is_null() && o["activeInHierarchy"].get<bool>();
+}
+
+int Coins(const json& dump) { return dump["prefs"].value("coins", 0); }
+
+json Hud(const json& dump) { return FieldsOf(dump, "/Canvas", "TrainInputController"); }
+
+class ScenarioTest : public AppTest {
+protected:
+    // Script text with {out} filled in and the event tokens replaced by their times; lines naming
+    // an event not in `events` are dropped (they come after it).
+    std::string Expand(const std::string& name, const std::map<std::string, double>& events) {
+        std::string text = ReadFile(ScriptDir() / name);
+        EXPECT_FALSE(text.empty()) << "no script " << name;
+        std::istringstream in(text);
+        std::string line, out;
+        static const std::regex token(R"(\{(win|deadend)([+-][0-9.]+)\})");
+        while (std::getline(in, line)) {
+            std::smatch m;
+            std::string done;
+            bool keep = true;
+            std::string rest = line;
+            while (std::regex_search(rest, m, token)) {
+                auto it = events.find(m[1].str());
+                if (it == events.end()) {
+                    keep = false;
+                    break;
+                }
+                done += m.prefix().str() + Seconds(it->second + std::stod(m[2].str()));
+                rest = m.suffix().str();
+            }
+            if (!keep) continue;
+            done += rest;
+            out += std::regex_replace(done, std::regex(R"(\{out\})"), dir.string()) + "\n";
+        }
+        return out;
+    }
+
+    // Runs the program headless on a level with a script; returns the final dump.
+    json Run(const std::string& level, const std::string& script, std::vector<std::string> more,
+             Result* result = nullptr) {
+        fs::path file = dir / "session.txt";
+        WriteFile(file, script);
+        std::vector<std::string> args = {"--scene",     level,    "--script",
+                                         file.string(), "--dump", (dir / "end.json").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        Result r = RunBinary(Headless(args), dir);
+        if (result) *result = r;
+        EXPECT_EQ(r.status, 0) << level << ": " << r.err;
+        if (r.status != 0 || !fs::exists(dir / "end.json")) return json();
+        return Dump("end.json");
+    }
+
+    // Unscaled time of the win the autoplay driver reaches on a level.
+    double FindWin(const std::string& level, Result* r = nullptr) {
+        json end = Run(level, "", {"--autoplay", "--seconds", "150"}, r);
+        if (end.is_null()) return -1;
+        EXPECT_EQ(end["timeScale"], 0) << level << ": the level was not won";
+        return end["time"].get<double>();
+    }
+
+    // Unscaled time of the frame in which the session's train hit a dead end, or -1 when it never
+    // does. The log interleaves the script's steps ("script: line L ran at frame F") with the
+    // game's own lines, and the track sensor logs the name of the dead-end volume it met: so the
+    // session's early steps, followed by a step that does nothing ("key up" of a key not held) in
+    // every frame, stamp the frames, and the last stamp before that line is the crash's frame.
+    double FindDeadEnd(const std::string& level, const std::string& scriptName) {
+        std::string probe = Expand(scriptName, {});
+        for (int f = 1; f <= 9000; ++f) probe += "frame " + std::to_string(f) + " key up F12\n";
+        fs::path log = dir / "probe.log";
+        fs::remove(log);
+        Run(level, probe, {"--frames", "9000", "--log", log.string()});
+        std::istringstream in(ReadFile(log));
+        static const std::regex stamp(R"(^\[info\] script: line \d+ ran at frame (\d+)$)");
+        long long frame = -1;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (std::regex_match(line, m, stamp))
+                frame = std::stoll(m[1].str());
+            else if (line == "[info] DeadEnd")
+                return frame < 0 ? -1 : static_cast<double>(frame) * kFrame;
+        }
+        return -1;
+    }
+};
+
+// Each level's tests run as their own cases, so they can run side by side.
+class LevelScenarioTest : public ScenarioTest, public ::testing::WithParamInterface<int> {
+protected:
+    int index() const { return GetParam(); }
+    std::string level() const { return kLevels[GetParam()]; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScenarioTest, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Track" + std::to_string(info.param + 1);
+                         });
+
+// The autoplay driver wins the level: 100 coins, the world frozen, confetti 1 s and the
+// level-complete panel 4 s of real time after the win (not before), and next leads on, from the
+// last level back to the menu.
+TEST_P(LevelScenarioTest, AutoplayWinsAndNextLeadsOn) {
+    Result first;
+    double win = FindWin(level(), &first);
+    ASSERT_GT(win, 0);
+    EXPECT_NE(first.out.find("autoplay: won " + level()), std::string::npos) << first.out;
+
+    json end = Run(level(), Expand("win.txt", {{"win", win}}), {"--autoplay", "--seconds", Seconds(win + 5.5)});
+    ASSERT_FALSE(end.is_null());
+    json before = Dump("before_win.json"), soon = Dump("before_confetti.json"), confetti = Dump("confetti.json"),
+         waiting = Dump("before_complete.json"), complete = Dump("complete.json");
+    EXPECT_EQ(Coins(soon) - Coins(before), 100);
+    EXPECT_EQ(soon["timeScale"], 0);
+    EXPECT_DOUBLE_EQ(complete["time"].get<double>(), win) << "scaled time stands still after the win";
+    EXPECT_FALSE(Active(soon, "/Canvas/Controlls")) << "the driving controls go away on a win";
+    EXPECT_FALSE(Active(soon, "/Canvas/Confetti"));
+    EXPECT_TRUE(Active(confetti, "/Canvas/Confetti"));
+    EXPECT_FALSE(Active(waiting, "/Canvas/LevelComplete"));
+    EXPECT_TRUE(Active(complete, "/Canvas/LevelComplete"));
+    EXPECT_EQ(FieldsOf(complete, "/Canvas/LevelComplete/Reward", "Text")["text"], "100");
+
+    json next = Dump("next.json");
+    EXPECT_EQ(next["scene"]["name"], index() < 2 ? kLevels[index() + 1] : "Menu");
+    EXPECT_EQ(next["statics"]["Util.selectedlevel"], index() + 2);
+    if (index() < 2) {
+        EXPECT_EQ(next["timeScale"], 1) << "the next level runs";
+    }
+}
+
+// Throttle open and no turn pressed: the main line ends at a buffer stop. Every follower stops and
+// the engine goes quiet at once; the fail panel follows 2 s of game time plus 0.25 s of real time
+// later, not before; restart reloads the same level from its start.
+TEST_P(LevelScenarioTest, NoTurnEndsInADeadEndAndRestartReloads) {
+    double crash = FindDeadEnd(level(), "no_turn.txt");
+    ASSERT_GT(crash, 0) << "the train never reached a dead end";
+    json end = Run(level(), Expand("no_turn.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 4)});
+    ASSERT_FALSE(end.is_null());
+
+    json hit = Dump("crash.json");
+    json tic = Hud(hit);
+    ASSERT_FALSE(tic.is_null());
+    EXPECT_TRUE(tic["isLevelFailed"].get<bool>());
+    EXPECT_GT(tic["currentSpeed"].get<double>(), 10) << "the speedometer keeps the last speed";
+    ASSERT_EQ(tic["splineControllers"].size(), 13u);
+    for (auto& path : tic["splineControllers"])
+        EXPECT_EQ(FieldsOf(hit, path.get<std::string>(), "SplineFollower")["speed"], 0) << path;
+    EXPECT_EQ(FieldsOf(hit, "/Canvas", "AudioSource")["volume"], 0);
+    EXPECT_EQ(hit["timeScale"], 1) << "a failed run does not freeze time";
+
+    EXPECT_FALSE(Active(Dump("before_fail.json"), "/Canvas/LevelFailed"));
+    EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed"));
+
+    json again = Dump("restart.json");
+    EXPECT_EQ(again["scene"]["name"], level());
+    EXPECT_FALSE(Active(again, "/Canvas/LevelFailed"));
+    EXPECT_FALSE(Hud(again)["isLevelFailed"].get<bool>());
+    EXPECT_EQ(FieldsOf(again, "/Canvas/Controlls/Throttle", "Slider")["value"], 0);
+    EXPECT_EQ(FieldsOf(again, "/Trains/Train0/Locomotive", "SplineFollower")["spline"], "/Trains/Siding");
+}
+
+// Pausing (the P key) during the fail delay holds the fail panel back until after the resume (P
+// again) and the rest of the delay; the menu button from there opens the menu on level selection.
+TEST_F(ScenarioTest, PauseDuringTheFailDelayPostponesThePanel) {
+    const std::string level = kLevels[0];
+    double crash = FindDeadEnd(level, "pause_fail.txt");
+    ASSERT_GT(crash, 0);
+    json end = Run(level, Expand("pause_fail.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 8)});
+    ASSERT_FALSE(end.is_null());
+    json paused = Dump("paused.json");
+    EXPECT_EQ(paused["timeScale"], 0);
+    EXPECT_TRUE(Active(paused, "/Canvas/Pause"));
+    json held = Dump("still_paused.json");
+    EXPECT_TRUE(Active(held, "/Canvas/Pause"));
+    EXPECT_FALSE(Active(held, "/Canvas/LevelFailed")) << "the fail delay counts game time only";
+    json resumed = Dump("resumed.json");
+    EXPECT_EQ(resumed["timeScale"], 1);
+    EXPECT_FALSE(Active(resumed, "/Canvas/Pause"));
+    EXPECT_FALSE(Active(resumed, "/Canvas/LevelFailed"));
+    EXPECT_FALSE(Active(Dump("resumed_late.json"), "/Canvas/LevelFailed")) << "a second of the delay was left";
+    EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed"));
+    EXPECT_EQ(end["scene"]["name"], "Menu");
+    EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true);
+}
+
+// Any train of the roster with any wagon set plays the level: only the chosen train and set are
+// out, and every wagon follows the locomotive through the junction into the station.
+TEST_F(ScenarioTest, TheChosenTrainAndWagonSetRunTheLevel) {
+    json end = Run(kLevels[0], "",
+                   {"--autoplay", "--seconds", "100", "--set", "Util.TrainIndex=2", "--set", "UIManager.mode_index=1",
+                    "--set", "UIManager.texture_index=3"});
+    ASSERT_FALSE(end.is_null());
+    EXPECT_EQ(end["timeScale"], 0) << "won";
+    EXPECT_FALSE(Active(end, "/Trains/Train0"));
+    EXPECT_FALSE(Active(end, "/Trains/Train1"));
+    EXPECT_TRUE(Active(end, "/Trains/Train2"));
+    const char* sets[] = {"Passenger", "Cargo", "Coil", "Oil"};
+    for (int m = 0; m < 4; ++m)
+        EXPECT_EQ(Active(end, std::string("/Trains/Train2/Wagons/") + sets[m]), m == 1) << sets[m];
+    json tic = Hud(end);
+    EXPECT_EQ(tic["splineControllers"][0], "/Trains/Train2/Locomotive");
+    std::string line = FieldsOf(end, "/Trains/Train2/Locomotive", "SplineFollower")["spline"];
+    for (int w = 1; w <= 3; ++w) {
+        std::string wagon = "/Trains/Train2/Wagons/Cargo/Wagon" + std::to_string(w);
+        EXPECT_EQ(FieldsOf(end, wagon, "SplineFollower")["spline"], line) << wagon;
+    }
+    EXPECT_TRUE(Active(end, "/Trains/Train2/Cam0"));
+}
+
+// Keys work the HUD as a finger would: W/Up and S step the throttle by a tenth of its range, Space
+// holds the brake, C switches the camera view, and a turn key before any junction sign does nothing.
+TEST_F(ScenarioTest, KeysDriveTheHud) {
+    const std::string level = kLevels[0];
+    json end = Run(level, Expand("keys.txt", {}), {"--seconds", "4"});
+    ASSERT_FALSE(end.is_null());
+    auto throttle = [](const json& d) { return FieldsOf(d, "/Canvas/Controlls/Throttle", "Slider")["value"]; };
+    EXPECT_EQ(throttle(Dump("throttle_up.json")), 6);
+    EXPECT_EQ(throttle(Dump("throttle_down.json")), 4);
+    json braking = Dump("braking.json"), released = Dump("released.json");
+    EXPECT_TRUE(Hud(braking)["isBreakPressed"].get<bool>());
+    EXPECT_EQ(FieldsOf(braking, "/Canvas/Controlls/Brake/State", "Slider")["value"], 0);
+    EXPECT_FALSE(Hud(released)["isBreakPressed"].get<bool>());
+    EXPECT_EQ(FieldsOf(released, "/Canvas/Controlls/Brake/State", "Slider")["value"], 1);
+    json camera = Dump("camera.json");
+    EXPECT_EQ(Hud(camera)["cameraindex"], 1);
+    EXPECT_TRUE(Active(camera, "/Trains/Train0/Cam1"));
+    EXPECT_FALSE(Active(camera, "/Trains/Train0/Cam0"));
+    EXPECT_EQ(end["statics"]["SwitchControllButtonHandler.turnType"], "none");
+}
+
+// A script click lands where a finger would: on a control covered by the pause panel it misses,
+// and the run stops with the step's line.
+TEST_F(ScenarioTest, AClickOnACoveredControlStopsTheRun) {
+    fs::path file = dir / "covered.txt";
+    WriteFile(file, "1 key tap P\n2 click /Canvas/Controlls/Camera\n");
+    Result r = RunBinary(Headless({"--scene", kLevels[0], "--script", file.string(), "--seconds", "3"}), dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("covered.txt:2:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("covered"), std::string::npos) << r.err;
+}
+}  // namespace
