@@ -134,7 +134,7 @@ TEST_F(AudioModelTest, ClipsFromFilesReadTheirLengthAndDecodeOnlyWhenAsked) {
     // 0.25 s of 16-bit stereo at 8000 Hz: a rising ramp.
     const int rate = 8000, frames = 2000, channels = 2;
     {
-        std::ofstream f(dir / "sounds" / "horn.wav", std::ios::binary);
+        std::ofstream f(dir / "sounds" / "whistle.wav", std::ios::binary);
         auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
         auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
         uint32_t data = frames * channels * 2;
@@ -159,7 +159,7 @@ TEST_F(AudioModelTest, ClipsFromFilesReadTheirLengthAndDecodeOnlyWhenAsked) {
     std::ofstream(dir / "sounds" / "bad.wav") << "not a sound";
 
     std::string error;
-    auto horn = rr::Assets::Find<AudioClip>("horn", error);
+    auto horn = rr::Assets::Find<AudioClip>("whistle", error);
     ASSERT_TRUE(horn) << error;
     EXPECT_EQ(horn->frequency, rate);
     EXPECT_EQ(horn->channels, channels);

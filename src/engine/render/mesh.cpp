@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
 
 #include "engine/render/assets.h"
 
@@ -23,6 +24,23 @@ std::shared_ptr<Mesh> AssetTraits<Mesh>::Find(const std::string& name, std::stri
 namespace {
 constexpr float kPi = 3.14159265358979323846f;
 
+std::map<std::string, std::function<Mesh()>>& generators() {
+    static std::map<std::string, std::function<Mesh()>> g;
+    return g;
+}
+
+// Generated meshes are built when first named, so a run only pays for the models it shows.
+std::shared_ptr<Mesh> LoadMesh(const std::string& name, std::string& error) {
+    auto it = generators().find(name);
+    if (it == generators().end()) {
+        error = "no mesh 'mesh:" + name + "' (neither built in nor generated)";
+        return nullptr;
+    }
+    auto m = std::make_shared<Mesh>(it->second());
+    m->MarkChanged();
+    return m;
+}
+
 std::shared_ptr<Mesh> Named(Mesh m, const char* name) {
     auto p = std::make_shared<Mesh>(std::move(m));
     p->name = name;
@@ -39,9 +57,24 @@ void RegisterBuiltinMeshes() {
 }
 
 struct BuiltinMeshes {
-    BuiltinMeshes() { rr::Assets::AddBuiltins(&RegisterBuiltinMeshes); }
+    BuiltinMeshes() {
+        rr::Assets::AddBuiltins(&RegisterBuiltinMeshes);
+        rr::Assets::SetLoader<Mesh>(&LoadMesh);
+    }
 } g_builtinMeshes;
 }  // namespace
+
+namespace rr {
+void RegisterMeshGenerator(const std::string& name, std::function<Mesh()> make) {
+    generators()[name] = std::move(make);
+}
+
+std::vector<std::string> MeshGeneratorNames() {
+    std::vector<std::string> out;
+    for (auto& [n, f] : generators()) out.push_back(n);
+    return out;
+}
+}  // namespace rr
 
 void Mesh::MarkChanged() {
     RecalculateBounds();

@@ -5,6 +5,7 @@
 // Winding: seen from the side its normal points to, a front face runs clockwise (the world is
 // left-handed), so normalize(cross(b - a, c - a)) points outward.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,4 +90,8 @@ struct AssetTraits<Mesh> {
 };
 /// A new value from the counter shared by every mesh and texture version.
 uint64_t NextAssetVersion();
+/// Makes "mesh:NAME" from code on first use (the game's own procedural models).
+void RegisterMeshGenerator(const std::string& name, std::function<Mesh()> make);
+/// Names of the registered mesh generators, sorted.
+std::vector<std::string> MeshGeneratorNames();
 }  // namespace rr

@@ -1,8 +1,10 @@
 #include "game/progress/placeholder_boot.h"
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/scene_manager.h"
+#include "game/progress/util.h"
 
 RR_REFLECT(PlaceholderBoot) {
     rr::Type<PlaceholderBoot>("PlaceholderBoot")
@@ -11,6 +13,7 @@ RR_REFLECT(PlaceholderBoot) {
         .field("delay", &PlaceholderBoot::delay)
         .field("onStart", &PlaceholderBoot::onStart)
         .method("LoadNext", &PlaceholderBoot::LoadNext)
+        .method("LoadLevel", &PlaceholderBoot::LoadLevel)
         .routine("Boot", &PlaceholderBoot::Boot);
 }
 
@@ -27,3 +30,10 @@ void PlaceholderBoot::LoadNext() {
     Debug::Log("Loading scene " + scene);
     SceneManager::LoadScene(scene);
 }
+
+void PlaceholderBoot::LoadLevel(int n) {
+    Util::selectedlevel = n;
+    SceneManager::LoadScene("Railway Track" + std::to_string(n));
+}
+
+void PlaceholderBoot::Awake() { Time::timeScale = 1; }

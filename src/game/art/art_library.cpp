@@ -1,0 +1,81 @@
+#include "game/art/art_library.h"
+
+#include <functional>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "game/art/art_textures.h"
+#include "game/art/rolling_stock.h"
+#include "game/art/scenery.h"
+#include "game/art/sound_bank.h"
+
+namespace art {
+namespace {
+struct MeshMaker {
+    MeshInfo info;
+    std::function<Mesh()> make;
+};
+
+const std::vector<MeshMaker>& Makers() {
+    static const std::vector<MeshMaker> makers = {
+        {{"locomotive", 3}, &BuildLocomotive},
+        {{"coach", 2}, &BuildCoach},
+        {{"boxcar", 2}, &BuildBoxcar},
+        {{"coil_wagon", 3}, &BuildCoilWagon},
+        {{"tanker", 2}, &BuildTanker},
+        {{"station", 3}, &BuildStation},
+        {{"buffer_stop", 2}, &BuildBufferStop},
+        {{"signal", 2}, &BuildSignal},
+        {{"tree", 2}, &BuildTree},
+        {{"tree_round", 2}, &BuildRoundTree},
+        {{"coin", 1}, &BuildCoin},
+        {{"hill", 1}, &BuildHill},
+        {{"arrow", 1}, [] { return BuildArrow(true); }},
+        {{"arrow_left", 1}, [] { return BuildArrow(false); }},
+        {{"sleeper", 1}, &BuildSleeper},
+        {{"rail", 1}, &BuildRail},
+    };
+    return makers;
+}
+
+struct Registrar {
+    Registrar() { RegisterArt(); }
+} g_registrar;
+}  // namespace
+
+const std::vector<MeshInfo>& MeshList() {
+    static const std::vector<MeshInfo> list = [] {
+        std::vector<MeshInfo> out;
+        for (const MeshMaker& m : Makers()) out.push_back(m.info);
+        return out;
+    }();
+    return list;
+}
+
+std::vector<std::string> TextureList() {
+    std::vector<std::string> out;
+    for (int i = 0; i < kLiveryCount; ++i) out.push_back("livery" + std::to_string(i));
+    out.insert(out.end(), {"grass", "ballast", "speedometer", "speedometer_needle"});
+    for (const std::string& icon : IconNames()) out.push_back(icon);
+    return out;
+}
+
+void RegisterArt() {
+    for (const MeshMaker& m : Makers()) rr::RegisterMeshGenerator(m.info.name, m.make);
+
+    for (int i = 0; i < kLiveryCount; ++i)
+        rr::RegisterTextureGenerator("livery" + std::to_string(i), [i] { return MakeLivery(i); });
+    rr::RegisterTextureGenerator("grass", &MakeGrass);
+    rr::RegisterTextureGenerator("ballast", &MakeBallast);
+    rr::RegisterTextureGenerator("speedometer", &MakeSpeedometerDial);
+    rr::RegisterTextureGenerator("speedometer_needle", &MakeSpeedometerNeedle);
+    for (const std::string& icon : IconNames()) rr::RegisterTextureGenerator(icon, [icon] { return MakeIcon(icon); });
+
+    rr::RegisterClipGenerator("engine", &MakeEngineHum);
+    rr::RegisterClipGenerator("horn", &MakeHorn);
+    rr::RegisterClipGenerator("coin", &MakeCoinChime);
+    rr::RegisterClipGenerator("crash", &MakeCrash);
+    rr::RegisterClipGenerator("rain", &MakeRain);
+}
+}  // namespace art

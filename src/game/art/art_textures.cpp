@@ -1,0 +1,151 @@
+#include "game/art/art_textures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace art {
+namespace {
+Color Rgb(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
+Color Scale(const Color& c, float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; }
+Color Mix(const Color& a, const Color& b, float t) {
+    return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
+    uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h;
+}
+float Unit(uint32_t h) { return static_cast<float>(h & 0xffff) / 65535.0f; }
+
+// A band of the livery between two heights (v, 0–1).
+struct Band {
+    float from, to;
+    Color colour;
+};
+
+struct LiveryStyle {
+    Color body;
+    std::vector<Band> bands;
+    Color trim;       // roofline
+    bool hazardEnds;  // diagonal warning stripes on the lower body at both ends
+};
+
+LiveryStyle Style(int index) {
+    switch (index) {
+        case 1:  // blue with two white stripes
+            return {Rgb(32, 88, 160),
+                    {{0.30f, 0.36f, Rgb(240, 240, 240)}, {0.62f, 0.68f, Rgb(240, 240, 240)}},
+                    Rgb(200, 205, 212),
+                    false};
+        case 2:  // green with a wide cream band split by a dark pin stripe
+            return {Rgb(40, 120, 70),
+                    {{0.36f, 0.60f, Rgb(230, 220, 170)}, {0.475f, 0.49f, Rgb(20, 60, 30)}},
+                    Rgb(60, 64, 60),
+                    false};
+        case 3:  // graphite with an orange band and warning stripes
+            return {Rgb(60, 60, 66), {{0.46f, 0.58f, Rgb(240, 140, 30)}}, Rgb(240, 140, 30), true};
+        default:  // crimson with a gold band between cream pin stripes
+            return {Rgb(176, 42, 38),
+                    {{0.36f, 0.375f, Rgb(250, 245, 225)},
+                     {0.40f, 0.55f, Rgb(240, 200, 60)},
+                     {0.575f, 0.59f, Rgb(250, 245, 225)}},
+                    Rgb(90, 90, 95),
+                    false};
+    }
+}
+}  // namespace
+
+Texture MakeLivery(int index) {
+    const LiveryStyle style = Style(((index % kLiveryCount) + kLiveryCount) % kLiveryCount);
+    const int n = kLiverySize;
+    Texture t(n, n);
+    for (int y = 0; y < n; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(n);
+        for (int x = 0; x < n; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(n);
+            // Lighter towards the top, as if lit from the sky.
+            Color c = Scale(style.body, 0.86f + 0.18f * v);
+            for (const Band& b : style.bands)
+                if (v >= b.from && v < b.to) c = b.colour;
+            if (style.hazardEnds && v >= 0.08f && v < 0.3f && (u < 0.08f || u > 0.92f)) {
+                float diagonal = (u * 4.0f + v) * 10.0f;
+                if (static_cast<int>(std::floor(diagonal)) % 2 == 0) c = style.bands[0].colour;
+            }
+            if (v < 0.08f) c = Scale(style.body, 0.35f);  // the dark skirt
+            if (v >= 0.94f) c = style.trim;
+            // Faint panel seams every eighth of the length.
+            float seam = std::fmod(u * 8.0f, 1.0f);
+            if (seam < 0.012f || seam > 0.988f) c = Scale(c, 0.82f);
+            t.SetPixel(x, y, c);
+        }
+    }
+    // Uvs of a body run 0–1 exactly: clamping keeps the roofline from bleeding into the skirt.
+    t.wrapMode = WrapMode::Clamp;
+    t.Apply();
+    return t;
+}
+
+Texture MakeGrass() {
+    const int n = kGroundSize;
+    Texture t = Texture::Noise(n, 11, 8, Rgb(62, 112, 44), Rgb(120, 170, 70));
+    // Blades: short vertical flecks of lighter and darker green.
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            uint32_t h = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 29);
+            if ((h & 0xff) < 18) {
+                const Color tint = (h >> 8) & 1 ? Rgb(150, 196, 92) : Rgb(40, 82, 30);
+                for (int k = 0; k < 3; ++k) {
+                    int yy = (y + k) % n;
+                    t.SetPixel(x, yy, Mix(t.GetPixel(x, yy), tint, 0.6f - 0.15f * static_cast<float>(k)));
+                }
+            }
+        }
+    t.Apply();
+    return t;
+}
+
+Texture MakeBallast() {
+    const int n = kGroundSize, cells = 16;
+    const float cell = static_cast<float>(n) / static_cast<float>(cells);
+    Texture t(n, n);
+    // Stones: a jittered grid of points (wrapping, so the picture tiles); each texel belongs to the
+    // nearest stone and darkens towards the gap between it and the next.
+    auto point = [&](int cx, int cy) {
+        int wx = ((cx % cells) + cells) % cells, wy = ((cy % cells) + cells) % cells;
+        uint32_t h = Hash(static_cast<uint32_t>(wx), static_cast<uint32_t>(wy), 5);
+        return Vec2((static_cast<float>(cx) + 0.15f + 0.7f * Unit(h)) * cell,
+                    (static_cast<float>(cy) + 0.15f + 0.7f * Unit(h >> 16)) * cell);
+    };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            Vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            int gx = static_cast<int>(p.x / cell), gy = static_cast<int>(p.y / cell);
+            float d1 = 1e9f, d2 = 1e9f;
+            uint32_t owner = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int cx = gx + dx, cy = gy + dy;
+                    float d = glm::length(point(cx, cy) - p);
+                    if (d < d1) {
+                        d2 = d1;
+                        d1 = d;
+                        owner = Hash(static_cast<uint32_t>(((cx % cells) + cells) % cells),
+                                     static_cast<uint32_t>(((cy % cells) + cells) % cells), 17);
+                    } else if (d < d2) {
+                        d2 = d;
+                    }
+                }
+            float tone = 0.38f + 0.3f * Unit(owner);
+            Color stone{tone * 1.02f, tone * 0.98f, tone * 0.93f, 1};
+            float edge = std::clamp((d2 - d1) / 2.5f, 0.0f, 1.0f);
+            // A little grain inside each stone.
+            float grain = 0.92f + 0.08f * Unit(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 3));
+            t.SetPixel(x, y, Scale(Mix(Rgb(40, 38, 35), stone, edge), grain));
+        }
+    t.Apply();
+    return t;
+}
+}  // namespace art

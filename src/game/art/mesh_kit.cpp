@@ -1,0 +1,189 @@
+#include "game/art/mesh_kit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace art {
+namespace {
+constexpr float kPi = 3.14159265358979323846f;
+
+// Turns a solid built along y onto the wanted axis.
+Mat4 AxisTurn(Axis axis) {
+    switch (axis) {
+        case Axis::X:
+            return glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(0, 0, 1));
+        case Axis::Z:
+            return glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1, 0, 0));
+        default:
+            return Mat4(1.0f);
+    }
+}
+
+// One triangle facing `normal`; the winding is chosen from the normal, so hand-built parts can
+// never come out inside out.
+void Triangle(Mesh& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb, const Vec3& nc,
+              const Vec2& ua, const Vec2& ub, const Vec2& uc) {
+    auto base = static_cast<uint32_t>(m.positions.size());
+    m.positions.insert(m.positions.end(), {a, b, c});
+    m.normals.insert(m.normals.end(), {na, nb, nc});
+    m.uvs.insert(m.uvs.end(), {ua, ub, uc});
+    Vec3 face = glm::cross(b - a, c - a);
+    if (glm::dot(face, na + nb + nc) >= 0)
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+    else
+        m.indices.insert(m.indices.end(), {base, base + 2, base + 1});
+}
+
+// A quad a-b-c-d (in order around its edge) facing `n`.
+void Quad(Mesh& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& na, const Vec3& nb,
+          const Vec3& nc, const Vec3& nd, const Vec2& ua, const Vec2& ub, const Vec2& uc, const Vec2& ud) {
+    Triangle(m, a, b, c, na, nb, nc, ua, ub, uc);
+    Triangle(m, a, c, d, na, nc, nd, ua, uc, ud);
+}
+
+// A tube along y, centred on the origin.
+Mesh TubeY(float outer, float inner, float length, int segments) {
+    Mesh m;
+    const float h = length * 0.5f;
+    for (int j = 0; j < segments; ++j) {
+        float p0 = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        float p1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(segments);
+        Vec3 d0(std::cos(p0), 0, std::sin(p0)), d1(std::cos(p1), 0, std::sin(p1));
+        float u0 = static_cast<float>(j) / static_cast<float>(segments);
+        float u1 = static_cast<float>(j + 1) / static_cast<float>(segments);
+        Vec3 up(0, h, 0);
+        // Outside, inside (facing the hole), then the two rings.
+        Quad(m, d0 * outer - up, d1 * outer - up, d1 * outer + up, d0 * outer + up, d0, d1, d1, d0, {u0, 0}, {u1, 0},
+             {u1, 1}, {u0, 1});
+        Quad(m, d0 * inner - up, d1 * inner - up, d1 * inner + up, d0 * inner + up, -d0, -d1, -d1, -d0, {u0, 0},
+             {u1, 0}, {u1, 1}, {u0, 1});
+        for (float side : {-1.0f, 1.0f}) {
+            Vec3 n(0, side, 0), y = up * side;
+            Quad(m, d0 * inner + y, d1 * inner + y, d1 * outer + y, d0 * outer + y, n, n, n, n, {u0, 0}, {u1, 0},
+                 {u1, 1}, {u0, 1});
+        }
+    }
+    m.MarkChanged();
+    return m;
+}
+}  // namespace
+
+MeshKit::MeshKit(int slots) : parts_(static_cast<size_t>(std::max(1, slots))) {}
+
+void MeshKit::Add(int slot, const Mesh& part, const Mat4& transform) {
+    // Every part carries normals and uvs (the engine's builders make both), so a plain copy
+    // moved by the transform is enough; bounds are worked out once, in Finish.
+    Mesh& m = parts_[static_cast<size_t>(std::clamp(slot, 0, static_cast<int>(parts_.size()) - 1))];
+    const auto base = static_cast<uint32_t>(m.positions.size());
+    const glm::mat3 linear(transform);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    const bool mirrored = glm::determinant(linear) < 0;
+    for (const Vec3& p : part.positions) m.positions.push_back(Vec3(transform * Vec4(p, 1.0f)));
+    for (size_t i = 0; i < part.positions.size(); ++i) {
+        Vec3 n = i < part.normals.size() ? normalMatrix * part.normals[i] : Vec3(0, 1, 0);
+        m.normals.push_back(glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3(0, 1, 0));
+        m.uvs.push_back(i < part.uvs.size() ? part.uvs[i] : Vec2(0));
+    }
+    for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+        uint32_t a = base + part.indices[i], b = base + part.indices[i + 1], c = base + part.indices[i + 2];
+        if (mirrored) std::swap(b, c);  // a mirror would turn the faces inside out
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
+}
+
+void MeshKit::Box(int slot, const Vec3& min, const Vec3& max) {
+    Vec3 size = glm::abs(max - min);
+    Add(slot, Mesh::Box(size), glm::translate(Mat4(1.0f), (min + max) * 0.5f));
+}
+
+void MeshKit::MirroredBox(int slot, const Vec3& min, const Vec3& max) {
+    Box(slot, min, max);
+    Box(slot, Vec3(-max.x, min.y, min.z), Vec3(-min.x, max.y, max.z));
+}
+
+void MeshKit::BoxAt(int slot, const Vec3& centre, const Vec3& size, const Vec3& eulerDegrees) {
+    Mat4 t = glm::translate(Mat4(1.0f), centre) * glm::mat4_cast(rr::EulerToQuat(eulerDegrees));
+    Add(slot, Mesh::Box(size), t);
+}
+
+void MeshKit::Cylinder(int slot, const Vec3& centre, float radius, float length, Axis axis, int segments) {
+    Add(slot, Mesh::Cylinder(radius, length, segments), glm::translate(Mat4(1.0f), centre) * AxisTurn(axis));
+}
+
+void MeshKit::Tube(int slot, const Vec3& centre, float outer, float inner, float length, Axis axis, int segments) {
+    Add(slot, TubeY(outer, inner, length, std::max(3, segments)), glm::translate(Mat4(1.0f), centre) * AxisTurn(axis));
+}
+
+void MeshKit::Cone(int slot, const Vec3& base, float radius, float height, int segments) {
+    Add(slot, Mesh::Cone(radius, height, segments), glm::translate(Mat4(1.0f), base + Vec3(0, height * 0.5f, 0)));
+}
+
+void MeshKit::Ellipsoid(int slot, const Vec3& centre, const Vec3& radii, int segments, int rings) {
+    Add(slot, Mesh::Sphere(1.0f, segments, rings), glm::scale(glm::translate(Mat4(1.0f), centre), radii));
+}
+
+void MeshKit::Prism(int slot, const std::vector<Vec2>& section, float z0, float z1) {
+    Add(slot, Mesh::Extrude(section, {Vec3(0, 0, z0), Vec3(0, 0, z1)}, true, true));
+}
+
+Mesh MeshKit::Finish() {
+    // Joined in slot order, each slot's triangles follow the previous slot's: one range per slot,
+    // an empty range for a slot that got nothing.
+    Mesh m;
+    for (const Mesh& part : parts_) {
+        const auto start = static_cast<uint32_t>(m.indices.size());
+        const auto base = static_cast<uint32_t>(m.positions.size());
+        m.positions.insert(m.positions.end(), part.positions.begin(), part.positions.end());
+        m.normals.insert(m.normals.end(), part.normals.begin(), part.normals.end());
+        m.uvs.insert(m.uvs.end(), part.uvs.begin(), part.uvs.end());
+        for (uint32_t i : part.indices) m.indices.push_back(base + i);
+        m.subMeshes.push_back(SubMesh{start, static_cast<uint32_t>(part.indices.size())});
+    }
+    m.MarkChanged();
+    return m;
+}
+
+void FlatShade(Mesh& m) {
+    Mesh out;
+    const bool uvs = m.uvs.size() == m.positions.size();
+    const bool colours = m.colors.size() == m.positions.size();
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        uint32_t k[3] = {m.indices[i], m.indices[i + 1], m.indices[i + 2]};
+        Vec3 n = glm::cross(m.positions[k[1]] - m.positions[k[0]], m.positions[k[2]] - m.positions[k[0]]);
+        float len = glm::length(n);
+        n = len > 1e-12f ? n / len : Vec3(0, 1, 0);
+        for (uint32_t v : k) {
+            out.indices.push_back(static_cast<uint32_t>(out.positions.size()));
+            out.positions.push_back(m.positions[v]);
+            out.normals.push_back(n);
+            if (uvs) out.uvs.push_back(m.uvs[v]);
+            if (colours) out.colors.push_back(m.colors[v]);
+        }
+    }
+    // Index order is unchanged, so the slot ranges still hold.
+    out.subMeshes = m.subMeshes;
+    out.MarkChanged();
+    m = std::move(out);
+}
+
+void ProjectLivery(Mesh& m, int slot, float y0, float y1) {
+    SubMesh range = m.GetSubMesh(slot);
+    if (range.count == 0 || m.normals.size() != m.positions.size()) return;
+    if (m.uvs.size() != m.positions.size()) m.uvs.resize(m.positions.size(), Vec2(0));
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (uint32_t i = range.start; i < range.start + range.count; ++i) {
+        lo = glm::min(lo, m.positions[m.indices[i]]);
+        hi = glm::max(hi, m.positions[m.indices[i]]);
+    }
+    const float width = std::max(1e-3f, hi.x - lo.x), length = std::max(1e-3f, hi.z - lo.z);
+    const float height = std::max(1e-3f, y1 - y0);
+    for (uint32_t i = range.start; i < range.start + range.count; ++i) {
+        uint32_t v = m.indices[i];
+        const Vec3& p = m.positions[v];
+        const Vec3& n = m.normals[v];
+        float u = std::abs(n.z) > std::abs(n.x) + 1e-3f ? (p.x - lo.x) / width : (p.z - lo.z) / length;
+        m.uvs[v] = Vec2(u, std::clamp((p.y - y0) / height, 0.0f, 1.0f));
+    }
+    m.MarkChanged();
+}
+}  // namespace art

@@ -1,0 +1,50 @@
+#pragma once
+// A small kit for building the game's low-poly models out of solids placed in metres: boxes,
+// prisms, cylinders, cones, spheres and tubes, each dropped into one material slot of the model.
+#include <vector>
+
+#include "engine/render/mesh.h"
+
+namespace art {
+/// Axis of a round solid.
+enum class Axis { X, Y, Z };
+
+/// Collects solids into a mesh with a fixed number of material slots.
+class MeshKit {
+public:
+    /// A kit for a model with `slots` material slots (index ranges).
+    explicit MeshKit(int slots);
+
+    /// An axis-aligned box from its lowest to its highest corner.
+    void Box(int slot, const Vec3& min, const Vec3& max);
+    /// A box of `size` centred at `centre`, turned by Euler angles in degrees.
+    void BoxAt(int slot, const Vec3& centre, const Vec3& size, const Vec3& eulerDegrees);
+    /// A capped cylinder of `length` along an axis, centred at `centre`.
+    void Cylinder(int slot, const Vec3& centre, float radius, float length, Axis axis, int segments = 12);
+    /// A tube (a cylinder with a hole through it, like a steel coil) along an axis.
+    void Tube(int slot, const Vec3& centre, float outer, float inner, float length, Axis axis, int segments = 16);
+    /// A cone standing on its base at `base`, tip up.
+    void Cone(int slot, const Vec3& base, float radius, float height, int segments = 8);
+    /// An ellipsoid: a low-poly sphere scaled by `radii`.
+    void Ellipsoid(int slot, const Vec3& centre, const Vec3& radii, int segments = 8, int rings = 6);
+    /// A convex cross-section in the xy plane (counter-clockwise) swept along z from z0 to z1, with caps.
+    void Prism(int slot, const std::vector<Vec2>& section, float z0, float z1);
+    /// Any mesh, moved by `transform`.
+    void Add(int slot, const Mesh& part, const Mat4& transform = Mat4(1.0f));
+    /// The same solids mirrored to the other side (x → −x), for the far side of a symmetric model.
+    void MirroredBox(int slot, const Vec3& min, const Vec3& max);
+
+    /// The finished mesh: exactly the kit's slot count, bounds and version up to date.
+    Mesh Finish();
+
+private:
+    std::vector<Mesh> parts_;  // one per slot, joined in slot order at the end
+};
+
+/// Gives every triangle its own vertices and its face normal: the faceted low-poly look.
+void FlatShade(Mesh& mesh);
+// u runs along the body (across on its ends) and v from height y0 (0) to y1 (1), so a stripe of
+// the livery lines up across every part of a vehicle.
+/// Sets the uvs of one slot for a livery picture.
+void ProjectLivery(Mesh& mesh, int slot, float y0, float y1);
+}  // namespace art
