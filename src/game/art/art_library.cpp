@@ -76,6 +76,7 @@ void RegisterArt() {
     rr::RegisterClipGenerator("horn", &MakeHorn);
     rr::RegisterClipGenerator("coin", &MakeCoinChime);
     rr::RegisterClipGenerator("crash", &MakeCrash);
+    rr::RegisterClipGenerator("chime", &MakeChime);
     rr::RegisterClipGenerator("rain", &MakeRain);
 }
 }  // namespace art

@@ -122,6 +122,19 @@ AudioClip MakeCoinChime() {
     return FromFloats(s);
 }
 
+AudioClip MakeChime() {
+    const size_t n = Frames(0.6f);
+    std::vector<float> s(n);
+    // A soft two-partial bell (A5 with a fifth above), fading over half a second.
+    for (size_t i = 0; i < n; ++i) {
+        float t = TimeOf(i);
+        float env = std::exp(-t * 6.0f) * std::min(1.0f, t / 0.003f);
+        s[i] = 0.4f * env * (std::sin(kTwoPi * 880.0f * t) + 0.5f * std::sin(kTwoPi * 1320.0f * t));
+    }
+    Fade(s, 0.0f, 0.05f);
+    return FromFloats(s);
+}
+
 AudioClip MakeCrash() {
     const size_t n = Frames(1.6f);
     std::vector<float> s(n);
@@ -171,6 +184,6 @@ AudioClip MakeRain() {
 }
 
 std::vector<SoundInfo> SoundNames() {
-    return {{"engine", true}, {"horn", false}, {"coin", false}, {"crash", false}, {"rain", true}, {"click", false}};
+    return {{"engine", true}, {"horn", false}, {"coin", false}, {"crash", false}, {"chime", false}, {"rain", true}, {"click", false}};
 }
 }  // namespace art

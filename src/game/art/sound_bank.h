@@ -1,6 +1,6 @@
 #pragma once
 // The game's sounds, synthesised in code so no audio file is needed: the engine's diesel hum and
-// the rain are seamless loops; the horn, the coin chime and the crash play once. The UI click is
+// the rain are seamless loops; the horn, the coin chime, the camera chime and the crash play once. The UI click is
 // the engine's own built-in "clip:click".
 #include <string>
 #include <vector>
@@ -17,6 +17,8 @@ AudioClip MakeEngineHum();
 AudioClip MakeHorn();
 /// A bright two-note chime for a picked-up coin, 0.5 s.
 AudioClip MakeCoinChime();
+/// A soft bell for the camera view's junction cue, 0.6 s.
+AudioClip MakeChime();
 /// A crash: a heavy thump, grinding noise and metal clangs, 1.6 s.
 AudioClip MakeCrash();
 /// Gentle rain: 4 s of soft hiss with scattered drops that loop without a seam.
