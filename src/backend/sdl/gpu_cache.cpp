@@ -94,6 +94,27 @@ void MeshCache::Upload(GpuMesh& g, const Mesh& m) {
     g.version = m.version();
     g.subMeshes.clear();
     for (int i = 0; i < m.subMeshCount(); ++i) g.subMeshes.push_back(m.GetSubMesh(i));
+    // Meshes are built in order (grids row by row, tracks along their line), so runs of
+    // consecutive triangles lie close together.
+    g.clusters.assign(g.subMeshes.size(), {});
+    for (size_t i = 0; i < g.subMeshes.size(); ++i) {
+        const SubMesh& sm = g.subMeshes[i];
+        if (sm.count / 3 <= kClusterMinTriangles) continue;
+        for (uint32_t at = sm.start; at < sm.start + sm.count; at += kClusterTriangles * 3) {
+            MeshCluster c;
+            c.start = at;
+            c.count = std::min(kClusterTriangles * 3, sm.start + sm.count - at);
+            Vec3 lo(1e30f), hi(-1e30f);
+            for (uint32_t k = at; k < at + c.count; ++k) {
+                const Vec3& p = m.positions[m.indices[k]];
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            c.center = (lo + hi) * 0.5f;
+            c.radius = glm::length(hi - lo) * 0.5f;
+            g.clusters[i].push_back(c);
+        }
+    }
     g.boundsMin = m.boundsMin;
     g.boundsMax = m.boundsMax;
     // Bounds are kept by MarkChanged; a mesh filled without it still gets honest bounds here.

@@ -17,14 +17,28 @@ namespace rr::gl {
 /// Vertex attribute slots shared by every mesh shader.
 enum Attribute : GLuint { kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrColor = 3, kAttrModel = 4 };
 
+/// A run of a big mesh's triangles with its own bounds, so the part of a terrain or a long track
+/// that the camera does not see is not sent to the rasteriser.
+struct MeshCluster {
+    uint32_t start = 0, count = 0;  ///< index range
+    Vec3 center{0};                 ///< local bounding sphere
+    float radius = 0;
+};
+
 /// A mesh on the GPU.
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     uint64_t version = 0;
     std::weak_ptr<Mesh> source;
-    std::vector<SubMesh> subMeshes;  ///< index ranges (at least one)
+    std::vector<SubMesh> subMeshes;                 ///< index ranges (at least one)
+    std::vector<std::vector<MeshCluster>> clusters;  ///< per index range; empty for small ranges
     Vec3 boundsMin{0}, boundsMax{0};
 };
+
+/// Index ranges with more triangles than this are split into clusters.
+constexpr uint32_t kClusterMinTriangles = 2048;
+/// Triangles per cluster.
+constexpr uint32_t kClusterTriangles = 512;
 
 /// Meshes on the GPU by identity.
 class MeshCache {

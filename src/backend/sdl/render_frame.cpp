@@ -1,5 +1,9 @@
 #include "backend/sdl/render_frame.h"
 
+#include <algorithm>
+
+#include "backend/sdl/gpu_cache.h"
+
 namespace rr::gl {
 Frustum Frustum::FromMatrix(const Mat4& m) {
     // Rows of the matrix (glm is column-major: m[col][row]).
@@ -23,6 +27,38 @@ bool Frustum::Intersects(const Vec3& c, float radius) const {
     for (const Vec4& p : planes)
         if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -radius) return false;
     return true;
+}
+
+int DrawVisibleClusters(const std::vector<MeshCluster>& clusters, const Mat4& model, const Frustum& frustum,
+                        const Vec3& origin, float maxDistance, long long& triangles) {
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    int draws = 0;
+    uint32_t runStart = 0, runCount = 0;
+    auto flush = [&]() {
+        if (!runCount) return;
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(runStart) * sizeof(uint32_t)), 1);
+        ++draws;
+        triangles += runCount / 3;
+        runCount = 0;
+    };
+    for (const MeshCluster& c : clusters) {
+        Vec3 center = Vec3(model * Vec4(c.center, 1.0f));
+        float r = c.radius * scale;
+        if (glm::length(center - origin) - r > maxDistance || !frustum.Intersects(center, r)) {
+            flush();
+            continue;
+        }
+        if (runCount && runStart + runCount == c.start) {
+            runCount += c.count;
+        } else {
+            flush();
+            runStart = c.start;
+            runCount = c.count;
+        }
+    }
+    flush();
+    return draws;
 }
 
 InstanceBuffer::~InstanceBuffer() {

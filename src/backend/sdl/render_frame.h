@@ -13,6 +13,7 @@ class Camera;
 
 namespace rr::gl {
 struct GpuMesh;
+struct MeshCluster;
 
 /// A live mesh renderer with what this frame knows about it.
 struct FrameItem {
@@ -79,6 +80,12 @@ struct RenderStats {
     /// Back to zero.
     void Clear() { *this = RenderStats{}; }
 };
+
+/// Draws the clusters of one mesh instance that touch `frustum` and lie within `maxDistance` of
+/// `origin`, merging neighbours into one call; the mesh's VAO and instance must be bound. Returns
+/// the number of draw calls and adds the triangles drawn.
+int DrawVisibleClusters(const std::vector<MeshCluster>& clusters, const Mat4& model, const Frustum& frustum,
+                        const Vec3& origin, float maxDistance, long long& triangles);
 
 /// A growing vertex buffer of per-instance matrices, refilled by each pass.
 class InstanceBuffer {

@@ -20,6 +20,10 @@ constexpr long long kPruneInterval = 300;
 
 bool Renderer::Init(std::string& error) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string renderer = name ? name : "";
+    software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                renderer.find("SwiftShader") != std::string::npos || renderer.find("swrast") != std::string::npos;
     if (!scene_.Init(error) || !shadows_.Init(error) || !sky_.Init(error) || !particles_.Init(error) ||
         !ui_.Init(error))
         return false;
@@ -81,7 +85,7 @@ void Renderer::DrawCamera(const Camera& cam, int width, int height, const Lighti
     Lighting light = base;
     shadows_.Render(scene_.items(), view, light, stats_);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_->fbo());
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
@@ -101,7 +105,7 @@ void Renderer::DrawCamera(const Camera& cam, int width, int height, const Lighti
         case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClearFlags::Nothing: break;
     }
-    scene_.Prepare(view);
+    scene_.Prepare(view, light);
     scene_.DrawOpaque(view, light, textures_, stats_);
     if (cam.clearFlags == CameraClearFlags::Skybox && sky)
         sky_.Draw(*sky, view, light, static_cast<float>(Time::unscaledTime), stats_);
@@ -111,40 +115,71 @@ void Renderer::DrawCamera(const Camera& cam, int width, int height, const Lighti
     ++stats_.cameras;
 }
 
-void Renderer::RenderFrame(int width, int height) {
+void Renderer::RenderFrame(int width, int height, bool keepFrame) {
     stats_.Clear();
     ++frame_;
-    width = std::max(1, width), height = std::max(1, height);
-    samples_ = std::min(QualitySettings::antiAliasing, maxSamples_);
-    if (samples_ < 2 || !msaa_.Ensure(width, height, samples_, true)) samples_ = 0;
-    if (!colorA_.Ensure(width, height, 0, true)) return;
-    sceneTarget_ = samples_ ? &msaa_ : &colorA_;
+    width_ = width = std::max(1, width), height_ = height = std::max(1, height);
+    samples_ = EffectiveSamples(QualitySettings::antiAliasing);
+    if (samples_ && !msaa_.Ensure(width, height, samples_, true)) samples_ = 0;
+    const bool effect = static_cast<bool>(screenEffect);
+    // The picture the cameras draw: multisampled, or an off-screen one the effect reads or that
+    // is kept, or else the back buffer itself.
+    if (samples_) {
+        sceneFbo_ = msaa_.fbo();
+    } else if (effect || keepFrame) {
+        if (!sceneColor_.Ensure(width, height, 0, true)) return;
+        sceneFbo_ = sceneColor_.fbo();
+    } else {
+        sceneFbo_ = 0;
+    }
+    GLuint resolved = sceneFbo_;
+    if (samples_) {
+        if (effect || keepFrame) {
+            if (!sceneColor_.Ensure(width, height, 0, false)) return;
+            resolved = sceneColor_.fbo();
+        } else {
+            resolved = 0;
+        }
+    }
+    finalFbo_ = resolved;
+    if (effect) {
+        if (keepFrame && !kept_.Ensure(width, height, 0, false)) return;
+        finalFbo_ = keepFrame ? kept_.fbo() : 0;
+    }
 
     scene_.Gather(meshes_);
     Lighting base;
     SetUpLighting(base);
-    sceneTarget_->Bind();
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const Camera* cam : Camera::allCameras()) DrawCamera(*cam, width, height, base);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, width, height);
+    std::vector<Camera*> cameras = Camera::allCameras();
+    // Black behind everything, unless the first camera fills the whole picture anyway.
+    const bool covered = !cameras.empty() && cameras[0]->rect == Vec4(0, 0, 1, 1) &&
+                         (cameras[0]->clearFlags == CameraClearFlags::Skybox ||
+                          cameras[0]->clearFlags == CameraClearFlags::SolidColor);
+    if (!covered) {
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const Camera* cam : cameras) DrawCamera(*cam, width, height, base);
 
-    if (samples_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, colorA_.fbo());
+    if (resolved != sceneFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    finalTarget_ = &colorA_;
-    if (screenEffect && colorB_.Ensure(width, height, 0, false)) {
-        colorB_.Bind();
+    if (effect) {
+        glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+        glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        screenEffect(colorA_.colorTexture(), width, height);
-        finalTarget_ = &colorB_;
+        screenEffect(sceneColor_.colorTexture(), width, height);
     }
-    finalTarget_->Bind();
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+    glViewport(0, 0, width, height);
     ui_.Draw(width, height, textures_, stats_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    readable_ = true;
 
     if (frame_ % kPruneInterval == 0) {
         meshes_.Prune();
@@ -152,22 +187,32 @@ void Renderer::RenderFrame(int width, int height) {
     }
 }
 
-void Renderer::Present(int windowWidth, int windowHeight) {
-    if (!finalTarget_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalTarget_->fbo());
+int Renderer::EffectiveSamples(int requested) const {
+    int n = std::min(requested, maxSamples_);
+    if (n < 2) return 0;
+    // A software rasteriser pays for every sample as for a pixel; two samples double the cost of
+    // the whole picture for little gain, so only the higher levels' four and more are honoured.
+    if (software_ && n < 4) return 0;
+    return n;
+}
+
+void Renderer::Present() {
+    if (finalFbo_ == 0 || !readable_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool same = windowWidth == finalTarget_->width() && windowHeight == finalTarget_->height();
-    glBlitFramebuffer(0, 0, finalTarget_->width(), finalTarget_->height(), 0, 0, windowWidth, windowHeight,
-                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Renderer::FrameShown() {
+    if (finalFbo_ == 0) readable_ = false;
+}
+
 bool Renderer::ReadPixels(int x, int y, int w, int h, std::vector<uint8_t>& rgba) const {
-    if (!finalTarget_ || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > finalTarget_->width() ||
-        y + h > finalTarget_->height())
-        return false;
+    if (!readable_ || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > width_ || y + h > height_) return false;
     rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalTarget_->fbo());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
+    if (finalFbo_ == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -1,9 +1,9 @@
 #pragma once
 // The whole picture of a frame: every live camera (lowest depth first, each in its viewport) draws
-// shadows, opaque meshes, the sky, transparent meshes and particles into a multisampled target;
-// the result is resolved, handed to the screen effect when one is installed, the canvases go on
-// top, and the finished picture is copied to the window. The finished picture stays readable until
-// the next frame (screenshots, tests).
+// shadows, opaque meshes, the sky, transparent meshes and particles; a multisampled picture is
+// resolved, the screen effect (when one is installed) goes over it, and the canvases on top. With
+// nothing in between, the cameras draw straight into the window's back buffer: on a software
+// rasteriser every full-screen copy costs as much as drawing the level's ground.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -32,16 +32,20 @@ class Renderer {
 public:
     /// Builds shaders and buffers; false with a message.
     bool Init(std::string& error);
-    /// Draws the world into the off-screen picture of width × height pixels.
-    void RenderFrame(int width, int height);
-    /// Copies the finished picture to the window's framebuffer (its size in pixels).
-    void Present(int windowWidth, int windowHeight);
-    /// The finished picture's pixels (RGBA, bottom row first, alpha 255) in a window-pixel
-    /// rectangle; false when nothing was drawn yet or the rectangle is outside the picture.
+    /// Draws the world for a window whose drawable area is width × height pixels. The picture is
+    /// finished in the window's back buffer, or with `keepFrame` in an off-screen target that
+    /// stays readable after it was shown (until the next frame) and that Present copies over.
+    void RenderFrame(int width, int height, bool keepFrame);
+    /// Puts a kept picture into the window's back buffer (nothing to do otherwise).
+    void Present();
+    /// Tells the renderer the back buffer was swapped: a picture finished there is gone.
+    void FrameShown();
+    /// The finished picture's pixels (RGBA, bottom row first, alpha 255) in a rectangle; false
+    /// when there is none (nothing drawn yet, or it was finished in the back buffer and shown).
     bool ReadPixels(int x, int y, int w, int h, std::vector<uint8_t>& rgba) const;
-    /// Size of the finished picture.
-    int width() const { return finalTarget_ ? finalTarget_->width() : 0; }
-    int height() const { return finalTarget_ ? finalTarget_->height() : 0; }
+    /// Size of the last picture.
+    int width() const { return width_; }
+    int height() const { return height_; }
 
     /// Counters of the last frame.
     const RenderStats& stats() const { return stats_; }
@@ -49,6 +53,10 @@ public:
     int maxSamples() const { return maxSamples_; }
     /// The multisample count the last frame used.
     int samples() const { return samples_; }
+    /// The multisample count a quality level's anti-aliasing gets on this context.
+    int EffectiveSamples(int requested) const;
+    /// True on a software rasteriser (llvmpipe and the like).
+    bool software() const { return software_; }
 
     /// Installed by the screen-effect module; empty draws no effect.
     ScreenEffect screenEffect;
@@ -65,12 +73,15 @@ private:
     SkyPass sky_;
     ParticlePass particles_;
     UiRenderer ui_;
-    RenderTarget msaa_, colorA_, colorB_;
-    const RenderTarget* finalTarget_ = nullptr;
-    const RenderTarget* sceneTarget_ = nullptr;
+    RenderTarget msaa_, sceneColor_, kept_;
+    GLuint sceneFbo_ = 0;  // where the cameras draw
+    GLuint finalFbo_ = 0;  // where the finished picture is (0: the window's back buffer)
+    bool readable_ = false;
+    int width_ = 0, height_ = 0;
     RenderStats stats_;
     int maxSamples_ = 0;
     int samples_ = 0;
+    bool software_ = false;
     long long frame_ = 0;
 };
 }  // namespace rr::gl

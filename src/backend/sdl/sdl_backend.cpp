@@ -16,8 +16,8 @@ bool TryContext(SDL_Window*& window, SDL_GLContext& context, const WindowConfig&
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The scene is drawn off screen with its own depth and multisampling; the window only shows it.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Multisampling, when a quality level asks for it, happens in an off-screen target.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -146,7 +146,7 @@ void SdlBackend::PollInput() {
 void SdlBackend::Render() {
     Vec2 size = drawableSize();
     int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    renderer_->RenderFrame(w, h);
+    renderer_->RenderFrame(w, h, config_.keepLastFrame || !config_.screenshotAtExit.empty());
     if (screenshotPending_) {
         screenshotPending_ = false;
         std::string error;
@@ -156,8 +156,9 @@ void SdlBackend::Render() {
         else
             Debug::Log("screenshot saved to " + path);
     }
-    renderer_->Present(w, h);
+    renderer_->Present();
     SDL_GL_SwapWindow(window_);
+    renderer_->FrameShown();
     if (audioStep) audioStep();
 }
 
@@ -165,7 +166,7 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) con
     std::vector<uint8_t> rgba;
     const int w = renderer_->width(), h = renderer_->height();
     if (!renderer_->ReadPixels(0, 0, w, h, rgba)) {
-        error = "nothing has been drawn yet";
+        error = "no frame to read (nothing drawn yet, or the window does not keep its frames)";
         return false;
     }
     return WritePng(path, w, h, rgba, error);

@@ -12,6 +12,9 @@
 
 namespace rr::gl {
 namespace {
+// How far along the sun's rays a shadow is followed when deciding whether it reaches the view.
+constexpr float kShadowThrow = 40;
+
 // Whether a renderer's surfaces block the sun: transparent and additive ones do not.
 bool Blocks(const MeshRenderer& r) {
     if (!r.castShadows) return false;
@@ -32,8 +35,8 @@ bool ShadowPass::Init(std::string& error) {
 int ShadowPass::MapSizeForQuality() {
     switch (QualitySettings::shadows) {
         case ShadowQuality::Disable: return 0;
-        case ShadowQuality::HardOnly: return 2048;
-        case ShadowQuality::All: return QualitySettings::shadowDistance > 150 ? 4096 : 3072;
+        case ShadowQuality::HardOnly: return 1024;
+        case ShadowQuality::All: return QualitySettings::shadowDistance > 150 ? 4096 : 2048;
     }
     return 0;
 }
@@ -71,12 +74,24 @@ void ShadowPass::Render(const std::vector<FrameItem>& items, const ViewInfo& vie
     Mat4 lightViewProj = proj * lightRot;
     Frustum box = Frustum::FromMatrix(lightViewProj);
 
+    // A caster matters when its shadow can fall into the part of the view that gets shadows: the
+    // view's frustum cut at the shadow distance, against the caster swept along the sun's rays.
+    Frustum near = view.frustum;
+    near.planes[5] = Vec4(-view.forward, glm::dot(view.forward, view.position) + distance);
+    const Vec3 throwBy = dir * kShadowThrow;
+    auto castsIntoView = [&](const Vec3& c, float r) {
+        for (const Vec4& p : near.planes) {
+            float d0 = glm::dot(Vec3(p), c) + p.w, d1 = glm::dot(Vec3(p), c + throwBy) + p.w;
+            if (std::max(d0, d1) < -r) return false;
+        }
+        return true;
+    };
     casters_.clear();
     const unsigned mask = static_cast<unsigned>(view.cullingMask);
     for (uint32_t i = 0; i < items.size(); ++i) {
         const FrameItem& it = items[i];
         if (!(it.layerBit & mask) || !Blocks(*it.renderer)) continue;
-        if (!box.Intersects(it.center, it.radius)) continue;
+        if (!box.Intersects(it.center, it.radius) || !castsIntoView(it.center, it.radius)) continue;
         casters_.emplace_back(it.mesh, i);
     }
     std::sort(casters_.begin(), casters_.end(),
@@ -105,11 +120,27 @@ void ShadowPass::Render(const std::vector<FrameItem>& items, const ViewInfo& vie
             while (j < casters_.size() && casters_[j].first == casters_[i].first) ++j;
             GpuMesh* m = casters_[i].first;
             MeshCache::BindInstances(*m, instances_.id(), i * sizeof(Mat4));
-            GLsizei count = 0;
-            for (const SubMesh& s : m->subMeshes) count = std::max<GLsizei>(count, static_cast<GLsizei>(s.start + s.count));
-            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
-            ++stats.shadowDrawCalls;
             stats.shadowInstances += static_cast<int>(j - i);
+            const bool clustered = std::any_of(m->clusters.begin(), m->clusters.end(), [](const auto& c) { return !c.empty(); });
+            if (j - i == 1 && clustered) {
+                // A big mesh: only the parts inside the shadow box.
+                long long tris = 0;
+                for (size_t sub = 0; sub < m->subMeshes.size(); ++sub) {
+                    if (!m->clusters[sub].empty()) {
+                        stats.shadowDrawCalls += DrawVisibleClusters(m->clusters[sub], matrices_[i], box, center, 1e30f, tris);
+                        continue;
+                    }
+                    const SubMesh& sm = m->subMeshes[sub];
+                    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.count), GL_UNSIGNED_INT,
+                                            reinterpret_cast<void*>(static_cast<size_t>(sm.start) * sizeof(uint32_t)), 1);
+                    ++stats.shadowDrawCalls;
+                }
+            } else {
+                GLsizei count = 0;
+                for (const SubMesh& s : m->subMeshes) count = std::max<GLsizei>(count, static_cast<GLsizei>(s.start + s.count));
+                glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+                ++stats.shadowDrawCalls;
+            }
             i = j;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);

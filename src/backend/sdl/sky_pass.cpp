@@ -16,16 +16,33 @@ SkyPass::~SkyPass() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
+SkyPass::SkyProgram* SkyPass::ProgramFor(int variant, std::string& error) {
+    auto it = programs_.find(variant);
+    if (it != programs_.end()) return it->second.ok ? &it->second : nullptr;
+    SkyProgram& p = programs_[variant];
+    std::string defines;
+    if (variant & kSun) defines += "#define SUN 1\n";
+    if (variant & kMoon) defines += "#define MOON 1\n";
+    if (variant & kStars) defines += "#define STARS 1\n";
+    if (variant & kClouds) defines += "#define CLOUDS 1\n";
+    if (!p.program.Build("sky variant " + std::to_string(variant), shaders::kSkyVertex, shaders::kSkyFragment, defines,
+                         error))
+        return nullptr;
+    const Program& g = p.program;
+    p.invViewProj = g.Loc("uInvViewProj");
+    p.zenith = g.Loc("uZenith");
+    p.horizon = g.Loc("uHorizon");
+    p.ground = g.Loc("uGround");
+    p.sunDir = g.Loc("uSunDir");
+    p.sunColor = g.Loc("uSunColor");
+    p.sky = g.Loc("uSky");
+    p.fog = g.Loc("uFog");
+    p.ok = true;
+    return &p;
+}
+
 bool SkyPass::Init(std::string& error) {
-    if (!program_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "", error)) return false;
-    invViewProj_ = program_.Loc("uInvViewProj");
-    zenith_ = program_.Loc("uZenith");
-    horizon_ = program_.Loc("uHorizon");
-    ground_ = program_.Loc("uGround");
-    sunDir_ = program_.Loc("uSunDir");
-    sunColor_ = program_.Loc("uSunColor");
-    sky_ = program_.Loc("uSky");
-    fog_ = program_.Loc("uFog");
+    if (!ProgramFor(kSun, error)) return false;
     glGenVertexArrays(1, &vao_);
     return true;
 }
@@ -41,20 +58,25 @@ void SkyPass::Draw(const Material& sky, const ViewInfo& view, const Lighting& li
     if (style == SkyStyle::Night && stars <= 0) stars = 1;
     float clouds = sky.clouds;
     if (style == SkyStyle::Overcast && clouds <= 0) clouds = 1;
+    int variant = style == SkyStyle::ClearDay ? kSun : style == SkyStyle::Night ? kMoon : 0;
+    if (stars > 0) variant |= kStars;
+    if (clouds > 0) variant |= kClouds;
+    std::string error;
+    SkyProgram* p = ProgramFor(variant, error);
+    if (!p) return;
 
-    program_.Use();
-    glUniformMatrix4fv(invViewProj_, 1, GL_FALSE, &inv[0][0]);
-    glUniform3f(zenith_, sky.color.r, sky.color.g, sky.color.b);
-    glUniform3f(horizon_, sky.horizonColor.r, sky.horizonColor.g, sky.horizonColor.b);
-    glUniform3f(ground_, sky.groundColor.r, sky.groundColor.g, sky.groundColor.b);
+    p->program.Use();
+    glUniformMatrix4fv(p->invViewProj, 1, GL_FALSE, &inv[0][0]);
+    glUniform3f(p->zenith, sky.color.r, sky.color.g, sky.color.b);
+    glUniform3f(p->horizon, sky.horizonColor.r, sky.horizonColor.g, sky.horizonColor.b);
+    glUniform3f(p->ground, sky.groundColor.r, sky.groundColor.g, sky.groundColor.b);
     // Without a sun the disc sits high in the south-east, where a level's light usually is.
     Vec3 sunDir = light.hasSun ? light.toLight : glm::normalize(Vec3(0.4f, 0.6f, 0.7f));
-    glUniform3fv(sunDir_, 1, &sunDir[0]);
+    glUniform3fv(p->sunDir, 1, &sunDir[0]);
     Vec3 sunColor = light.hasSun ? glm::min(light.lightColor, Vec3(1.5f)) : Vec3(1.0f, 0.95f, 0.85f);
-    glUniform3fv(sunColor_, 1, &sunColor[0]);
-    glUniform4f(sky_, std::clamp(stars, 0.0f, 1.0f), std::clamp(clouds, 0.0f, 1.0f), static_cast<float>(style), seconds);
-    glUniform4f(fog_, light.fogColor.x, light.fogColor.y, light.fogColor.z, light.fogMode ? 0.85f : 0.0f);
-
+    glUniform3fv(p->sunColor, 1, &sunColor[0]);
+    glUniform4f(p->sky, std::clamp(stars, 0.0f, 1.0f), std::clamp(clouds, 0.0f, 1.0f), 0.0f, seconds);
+    glUniform4f(p->fog, light.fogColor.x, light.fogColor.y, light.fogColor.z, light.fogMode ? 0.85f : 0.0f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);

@@ -16,6 +16,7 @@ struct WindowConfig {
     std::string title = "railrun";
     std::string screenshotAtExit;    ///< PNG written from the last frame when the backend closes
     std::string screenshotDir;       ///< where F12 screenshots go
+    bool keepLastFrame = false;      ///< keep each frame readable after it is shown (tests; costs a copy)
 };
 
 /// Opens the window backend (window, GL context, renderer, input and the sound step); null with
