@@ -159,8 +159,8 @@ void BuildLevelScene() {
 
     GameObject* camGo = GameObject::Create("Main Camera", train->transform());
     camGo->tag = "MainCamera";
-    camGo->transform()->localPosition = Vec3(3, 5, -22);
-    camGo->transform()->localRotation = rr::EulerToQuat(Vec3(12, -8, 0));
+    camGo->transform()->localPosition = Vec3(2.5f, 6.5f, -12);
+    camGo->transform()->localRotation = rr::EulerToQuat(Vec3(10, -4, 0));
     camGo->AddComponent<Camera>()->farClipPlane = 600;
 
     // HUD: throttle, brake, turn buttons, coins, pause, camera and a gauge: ~30 elements.

@@ -180,7 +180,7 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;    // towards the sun (or the moon at night)
 uniform vec3 uSunColor;
-uniform vec4 uSky;       // stars, clouds, unused, time in seconds
+uniform vec4 uSky;       // stars, clouds, star radius (in star cells), time in seconds
 uniform vec4 uFog;       // colour, amount at the horizon
 out vec4 fragColor;
 
@@ -248,7 +248,7 @@ void main() {
         float r = Hash3(floor(q));
         if (r > 0.9965) {
             float twinkle = 0.75 + 0.25 * sin(uSky.w * 3.0 + r * 600.0);
-            float s = (1.0 - smoothstep(0.05, 0.4, length(fract(q) - 0.5))) * (r - 0.9965) / 0.0035;
+            float s = (1.0 - smoothstep(uSky.z * 0.2, uSky.z, length(fract(q) - 0.5))) * (r - 0.9965) / 0.0035;
             col += vec3(s * twinkle * uSky.x * smoothstep(0.0, 0.2, h));
         }
     }

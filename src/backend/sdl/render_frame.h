@@ -42,6 +42,7 @@ struct ViewInfo {
     float far = 1000;        ///< far plane after the quality draw distance
     float aspect = 1;
     float fovDegrees = 60;   ///< vertical field of view (perspective)
+    int heightPixels = 1;    ///< viewport height
     bool orthographic = false;
     int cullingMask = -1;
     Frustum frustum;

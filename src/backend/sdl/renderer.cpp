@@ -67,6 +67,7 @@ ViewInfo Renderer::MakeView(const Camera& cam, int, int, int vw, int vh) const {
     v.position = cam.transform()->position();
     v.forward = cam.transform()->forward();
     v.fovDegrees = cam.fieldOfView;
+    v.heightPixels = vh;
     v.orthographic = cam.orthographic;
     v.cullingMask = cam.cullingMask;
     v.frustum = Frustum::FromMatrix(v.viewProj);

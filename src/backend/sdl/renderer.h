@@ -47,6 +47,10 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    /// Texture uploads so far (first uploads and changes).
+    long long textureUploads() const { return textures_.uploads(); }
+    /// Mesh uploads so far (first uploads and changes).
+    long long meshUploads() const { return meshes_.uploads(); }
     /// Counters of the last frame.
     const RenderStats& stats() const { return stats_; }
     /// Largest multisample count the context offers.

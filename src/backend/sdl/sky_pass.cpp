@@ -6,6 +6,11 @@
 #include "engine/render/material.h"
 
 namespace rr::gl {
+namespace {
+// Star cells per radian of sky (the shader's grid).
+constexpr float kStarCells = 260;
+}  // namespace
+
 SkyStyle SkyStyleOf(const std::string& name) {
     if (name.rfind("sky_night", 0) == 0 || name.find("night") != std::string::npos) return SkyStyle::Night;
     if (name.find("overcast") != std::string::npos) return SkyStyle::Overcast;
@@ -75,7 +80,10 @@ void SkyPass::Draw(const Material& sky, const ViewInfo& view, const Lighting& li
     glUniform3fv(p->sunDir, 1, &sunDir[0]);
     Vec3 sunColor = light.hasSun ? glm::min(light.lightColor, Vec3(1.5f)) : Vec3(1.0f, 0.95f, 0.85f);
     glUniform3fv(p->sunColor, 1, &sunColor[0]);
-    glUniform4f(p->sky, std::clamp(stars, 0.0f, 1.0f), std::clamp(clouds, 0.0f, 1.0f), 0.0f, seconds);
+    // Stars at least a pixel across, whatever the window's size.
+    float pixelAngle = glm::radians(view.fovDegrees) / static_cast<float>(std::max(1, view.heightPixels));
+    float starRadius = std::clamp(0.8f * pixelAngle * kStarCells, 0.3f, 0.5f);
+    glUniform4f(p->sky, std::clamp(stars, 0.0f, 1.0f), std::clamp(clouds, 0.0f, 1.0f), starRadius, seconds);
     glUniform4f(p->fog, light.fogColor.x, light.fogColor.y, light.fogColor.z, light.fogMode ? 0.85f : 0.0f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
