@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "backend/headless/headless_backend.h"
+#ifdef RR_HAVE_WINDOW
+#include "backend/sdl/window_backend.h"
+#endif
 
 namespace rr {
 namespace {
@@ -13,10 +16,15 @@ bool EnvSet(const char* name) {
 
 #ifdef RR_HAVE_WINDOW
 // The window backend's entry point. It opens the window and its devices; nullptr with a reason
-// when it cannot. Until the window backend is part of the build there is nothing to open.
-std::unique_ptr<Backend> CreateWindowBackend(const BackendConfig&, std::string& reason) {
-    reason = "the window backend is not available yet";
-    return nullptr;
+// when it cannot.
+std::unique_ptr<Backend> CreateWindowBackend(const BackendConfig& config, std::string& reason) {
+    sdl::WindowConfig wc;
+    wc.width = config.width;
+    wc.height = config.height;
+    wc.fullscreen = config.fullscreen;
+    wc.screenshotAtExit = config.screenshot;
+    wc.screenshotDir = config.dataDir;
+    return sdl::OpenWindow(wc, reason);
 }
 #endif
 }  // namespace

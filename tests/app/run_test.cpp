@@ -195,12 +195,14 @@ TEST_F(RunTest, WindowModeWithoutAWindowBackendRunsHeadlessWithANote) {
         std::string saved;
         bool had;
     };
-    std::vector<Env> env = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}};
+    std::vector<Env> env = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"SDL_VIDEODRIVER", "", false}};
     for (auto& e : env)
         if (const char* v = std::getenv(e.name)) e.saved = v, e.had = true;
 
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    // A display that cannot be reached: with a window backend in the build, its video driver fails.
+    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     rr::BackendConfig cfg;
     cfg.frameTime = 0.04;
     rr::BackendChoice none = rr::CreateBackend(cfg);
