@@ -335,6 +335,56 @@ void main() {
 }
 )";
 
+const char* const kWaterDropVertex = R"(
+// One drop is a quad in window pixels; every corner carries the drop's centre, radius, opacity
+// and shimmer phase so the fragments need no per-drop uniforms.
+layout(location = 0) in vec2 aPosition;  // pixels
+layout(location = 1) in vec2 aLocal;     // -1..1 across the drop
+layout(location = 2) in vec3 aDrop;      // centre (pixels), radius (pixels)
+layout(location = 3) in vec2 aLook;      // opacity, shimmer phase
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec3 vDrop;
+out vec2 vLook;
+void main() {
+    vLocal = aLocal;
+    vDrop = aDrop;
+    vLook = aLook;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kWaterDropFragment = R"(
+// A drop is a little lens: the picture behind it is pulled in towards its centre, more so near
+// the rim, which darkens where the water curves away and brightens at the bottom where it
+// gathers light; a highlight sits up and to the left.
+in vec2 vLocal;
+in vec3 vDrop;
+in vec2 vLook;
+uniform sampler2D uScene;   // the picture, copied where the drops are (window pixels)
+uniform vec2 uScreen;
+uniform vec4 uClamp;        // the camera's viewport in pixels: min xy, max xy
+uniform vec4 uTint;         // tint rgb, distortion
+uniform float uTime;
+out vec4 fragColor;
+void main() {
+    float r2 = dot(vLocal, vLocal);
+    if (r2 > 1.0) discard;
+    float r = sqrt(r2);
+    float shimmer = 0.04 * sin(uTime * 4.0 + vLook.y + r * 9.0);
+    float pull = 1.0 - uTint.a * (0.6 + r2) + shimmer * uTint.a;
+    vec2 at = clamp(vDrop.xy + vLocal * vDrop.z * pull, uClamp.xy, uClamp.zw);
+    vec3 c = texture(uScene, at / uScreen).rgb * uTint.rgb;
+    float rim = smoothstep(0.7, 1.0, r);
+    c *= 1.0 - 0.3 * rim;
+    // Light gathered into the lower rim, and the sky caught up and to the left.
+    c += vec3(0.22 * rim * smoothstep(0.1, 0.9, -vLocal.y));
+    vec2 h = vLocal - vec2(-0.35, 0.4);
+    c += vec3(0.5 * (1.0 - smoothstep(0.0, 0.3, length(h))));
+    fragColor = vec4(c, vLook.x * (1.0 - smoothstep(0.85, 1.0, r)));
+}
+)";
+
 const char* const kFullscreenVertex = R"(
 out vec2 vUv;
 void main() {

@@ -23,6 +23,10 @@ extern const char* const kParticleFragment;
 extern const char* const kUiVertex;
 /// UI: plain colour, sprite texture or font atlas coverage, picked per vertex.
 extern const char* const kUiFragment;
+/// Water drops on the lens: quads in window pixels.
+extern const char* const kWaterDropVertex;
+/// A drop refracting the picture behind it, tinted, darker at the rim, with a highlight.
+extern const char* const kWaterDropFragment;
 /// A full-screen triangle with uvs (copies and screen effects).
 extern const char* const kFullscreenVertex;
 /// Copies a texture.

@@ -1,10 +1,21 @@
 #include "backend/sdl/render_frame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "backend/sdl/gpu_cache.h"
 
 namespace rr::gl {
+PixelRect ViewportPixels(const Vec4& rect, int width, int height) {
+    auto px = [](float f, int size) { return static_cast<int>(std::lround(f * static_cast<float>(size))); };
+    PixelRect r;
+    r.x = std::clamp(px(rect.x, width), 0, width);
+    r.y = std::clamp(px(rect.y, height), 0, height);
+    r.w = std::max(0, std::min(px(rect.z, width), width - r.x));
+    r.h = std::max(0, std::min(px(rect.w, height), height - r.y));
+    return r;
+}
+
 Frustum Frustum::FromMatrix(const Mat4& m) {
     // Rows of the matrix (glm is column-major: m[col][row]).
     auto row = [&](int r) { return Vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };

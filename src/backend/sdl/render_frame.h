@@ -82,6 +82,14 @@ struct RenderStats {
     void Clear() { *this = RenderStats{}; }
 };
 
+/// A rectangle of window pixels, origin bottom left.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+/// A camera's viewport (fractions of the window) in pixels of a width × height window, clipped to
+/// it; w or h is 0 when nothing of it is on screen.
+PixelRect ViewportPixels(const Vec4& rect, int width, int height);
+
 /// Draws the clusters of one mesh instance that touch `frustum` and lie within `maxDistance` of
 /// `origin`, merging neighbours into one call; the mesh's VAO and instance must be bound. Returns
 /// the number of draw calls and adds the triangles drawn.

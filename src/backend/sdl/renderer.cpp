@@ -75,12 +75,8 @@ ViewInfo Renderer::MakeView(const Camera& cam, int, int, int vw, int vh) const {
 }
 
 void Renderer::DrawCamera(const Camera& cam, int width, int height, const Lighting& base) {
-    int vx = static_cast<int>(std::lround(cam.rect.x * static_cast<float>(width)));
-    int vy = static_cast<int>(std::lround(cam.rect.y * static_cast<float>(height)));
-    int vw = static_cast<int>(std::lround(cam.rect.z * static_cast<float>(width)));
-    int vh = static_cast<int>(std::lround(cam.rect.w * static_cast<float>(height)));
-    vx = std::clamp(vx, 0, width), vy = std::clamp(vy, 0, height);
-    vw = std::min(vw, width - vx), vh = std::min(vh, height - vy);
+    const PixelRect r = ViewportPixels(cam.rect, width, height);
+    const int vx = r.x, vy = r.y, vw = r.w, vh = r.h;
     if (vw <= 0 || vh <= 0) return;
     ViewInfo view = MakeView(cam, vx, vy, vw, vh);
     Lighting light = base;
@@ -122,12 +118,11 @@ void Renderer::RenderFrame(int width, int height, bool keepFrame) {
     width_ = width = std::max(1, width), height_ = height = std::max(1, height);
     samples_ = EffectiveSamples(QualitySettings::antiAliasing);
     if (samples_ && !msaa_.Ensure(width, height, samples_, true)) samples_ = 0;
-    const bool effect = static_cast<bool>(screenEffect);
-    // The picture the cameras draw: multisampled, or an off-screen one the effect reads or that
-    // is kept, or else the back buffer itself.
+    // The picture the cameras draw: multisampled, or an off-screen one that is kept, or else the
+    // back buffer itself. It is finished where it is resolved.
     if (samples_) {
         sceneFbo_ = msaa_.fbo();
-    } else if (effect || keepFrame) {
+    } else if (keepFrame) {
         if (!sceneColor_.Ensure(width, height, 0, true)) return;
         sceneFbo_ = sceneColor_.fbo();
     } else {
@@ -135,7 +130,7 @@ void Renderer::RenderFrame(int width, int height, bool keepFrame) {
     }
     GLuint resolved = sceneFbo_;
     if (samples_) {
-        if (effect || keepFrame) {
+        if (keepFrame) {
             if (!sceneColor_.Ensure(width, height, 0, false)) return;
             resolved = sceneColor_.fbo();
         } else {
@@ -143,10 +138,6 @@ void Renderer::RenderFrame(int width, int height, bool keepFrame) {
         }
     }
     finalFbo_ = resolved;
-    if (effect) {
-        if (keepFrame && !kept_.Ensure(width, height, 0, false)) return;
-        finalFbo_ = keepFrame ? kept_.fbo() : 0;
-    }
 
     scene_.Gather(meshes_);
     Lighting base;
@@ -170,15 +161,15 @@ void Renderer::RenderFrame(int width, int height, bool keepFrame) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    if (effect) {
-        glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-        glViewport(0, 0, width, height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        screenEffect(sceneColor_.colorTexture(), width, height);
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
     glViewport(0, 0, width, height);
+    if (screenEffect) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        screenEffect(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+        glViewport(0, 0, width, height);
+    }
     ui_.Draw(width, height, textures_, stats_);
     readable_ = true;
 

@@ -3,7 +3,8 @@
 // shadows, opaque meshes, the sky, transparent meshes and particles; a multisampled picture is
 // resolved, the screen effect (when one is installed) goes over it, and the canvases on top. With
 // nothing in between, the cameras draw straight into the window's back buffer: on a software
-// rasteriser every full-screen copy costs as much as drawing the level's ground.
+// rasteriser every full-screen copy costs as much as drawing the level's ground. The screen effect
+// works in place for the same reason: it copies out only the few pixels it refracts.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -23,9 +24,10 @@
 class Camera;
 
 namespace rr::gl {
-/// A full-screen pass over the 3D picture, before the UI (the water drops on the lens). It reads
-/// `sceneTexture` and must cover every pixel of the bound framebuffer (width × height).
-using ScreenEffect = std::function<void(GLuint sceneTexture, int width, int height)>;
+/// A pass over the finished 3D picture, before the UI (the water drops on the lens). It draws over
+/// the bound framebuffer (width × height pixels), from which it may first copy what it reads; with
+/// nothing to show it returns at once.
+using ScreenEffect = std::function<void(int width, int height)>;
 
 /// The forward renderer.
 class Renderer {
@@ -62,7 +64,7 @@ public:
     /// True on a software rasteriser (llvmpipe and the like).
     bool software() const { return software_; }
 
-    /// Installed by the screen-effect module; empty draws no effect.
+    /// Installed with the window (the lens drops); empty draws no effect.
     ScreenEffect screenEffect;
 
 private:
@@ -77,7 +79,7 @@ private:
     SkyPass sky_;
     ParticlePass particles_;
     UiRenderer ui_;
-    RenderTarget msaa_, sceneColor_, kept_;
+    RenderTarget msaa_, sceneColor_;
     GLuint sceneFbo_ = 0;  // where the cameras draw
     GLuint finalFbo_ = 0;  // where the finished picture is (0: the window's back buffer)
     bool readable_ = false;
