@@ -12,6 +12,7 @@
 #include "app/backend_factory.h"
 #include "app/dump.h"
 #include "app/engine_glue.h"
+#include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/stats.h"
@@ -199,16 +200,20 @@ private:
     int Loop(World& world, const BackendChoice& choice) {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
+        bool first = true;
+        FramePacer pacer;
         while (!LimitReached(choice)) {
             double dt = choice.frameTime;
             if (!choice.headless) {
                 // A window runs on real time, capped by the game's frame rate.
-                int fps = glue::AppTargetFrameRate();
-                if (fps > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
-                auto now = Clock::now();
-                dt = std::chrono::duration<double>(now - last).count();
-                last = now;
+                std::this_thread::sleep_until(pacer.Next(Clock::now(), glue::AppTargetFrameRate()));
             }
+            auto now = Clock::now();
+            const double sinceLast = std::chrono::duration<double>(now - last).count();
+            if (!choice.headless) dt = sinceLast;
+            if (!first) stats_.AddFrameInterval(sinceLast);
+            first = false;
+            last = now;
             // Script steps run at frame step 2, after this frame's scene change and before input.
             if (script_) world.Post([this] { script_->RunDue(); });
             if (autoplay_.enabled()) world.Post([this] { autoplay_.Step(); });

@@ -34,6 +34,8 @@ void FrameStats::Add(double logicSeconds, double renderSeconds) {
     render_.push_back(renderSeconds);
 }
 
+void FrameStats::AddFrameInterval(double seconds) { frame_.push_back(seconds); }
+
 std::string FrameStats::Report() const {
     std::string out = "railrun --stats: " + std::to_string(frames()) + " frames\n";
     auto line = [](const char* what, const std::vector<double>& v) {
@@ -42,6 +44,7 @@ std::string FrameStats::Report() const {
     };
     out += line("logic: ", logic_);
     out += line("render:", render_);
+    out += line("frame: ", frame_);
     return out;
 }
 }  // namespace rr

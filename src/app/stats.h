@@ -1,5 +1,6 @@
 #pragma once
-// --stats: frame-time figures of a run, split into game logic and rendering.
+// --stats: frame-time figures of a run, split into game logic and rendering, and the whole frame
+// from one start to the next.
 #include <string>
 #include <vector>
 
@@ -16,12 +17,15 @@ class FrameStats {
 public:
     /// Records one frame's logic and render seconds.
     void Add(double logicSeconds, double renderSeconds);
+    /// Records the wall-clock seconds from one frame's start to the next's (waiting included).
+    void AddFrameInterval(double seconds);
     /// Frames recorded.
     size_t frames() const { return logic_.size(); }
-    /// The report printed at exit: frames, then median and p99 of logic and of rendering.
+    /// The report printed at exit: frames, then median and p99 of logic, of rendering and of the
+    /// whole frame (start to start).
     std::string Report() const;
 
 private:
-    std::vector<double> logic_, render_;
+    std::vector<double> logic_, render_, frame_;
 };
 }  // namespace rr

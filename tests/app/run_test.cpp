@@ -174,11 +174,11 @@ TEST_F(RunTest, BrokenStartupSceneStopsTheRun) {
     EXPECT_EQ(Dump("d.json")["frame"], 1);  // it stopped in the first frame
 }
 
-TEST_F(RunTest, StatsReportFramesAndLogicAndRenderTimes) {
+TEST_F(RunTest, StatsReportFramesAndLogicRenderAndFrameTimes) {
     Result r = RunInProcess(Headless({"--frames", "25", "--stats"}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(" 25 frames\n"), std::string::npos) << r.out;
-    for (const char* part : {"logic:", "render:"}) {
+    for (const char* part : {"logic:", "render:", "frame:"}) {
         size_t at = r.out.find(part);
         ASSERT_NE(at, std::string::npos) << r.out;
         std::string line = r.out.substr(at, r.out.find('\n', at) - at);
