@@ -3,8 +3,10 @@
 namespace rr::gl::shaders {
 const char* const kSurfaceVertex = R"(
 // Variants: LIT, SHADOWS, SOFT_SHADOWS, TEXTURED, FOG (1 linear, 2 exponential, 3 squared).
-// Lighting is worked out per vertex: the directional sun and ambient light are exact on the
-// game's flat low-poly faces, and it leaves the pixels little to do on a software rasteriser.
+// Lighting and fog are worked out per vertex: the directional sun and ambient light are exact on
+// the game's flat low-poly faces, fog changes slowly across even the ground's big cells, and it
+// leaves the pixels little to do on a software rasteriser, which pays for every value passed to
+// them too: the vertex colour is folded into the light terms here.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -15,13 +17,14 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
-out vec4 vColor;
+out vec4 vBase;  // lit: colour times ambient light and emission; unlit: colour; alpha in w
 #ifdef TEXTURED
 uniform vec4 uUvTransform;  // tiling in xy, offset in zw
 out vec2 vUv;
 #endif
 #if FOG > 0
-out float vFogDepth;
+uniform vec3 uFogParams;  // density, start, end
+out float vFog;           // 0 clear, 1 all fog
 #endif
 #ifdef LIT
 uniform vec3 uLightDir;    // towards the light
@@ -29,25 +32,29 @@ uniform vec3 uLightColor;  // colour times intensity
 uniform vec3 uAmbient;
 uniform float uSmoothness;
 uniform float uTwoSided;
-out vec3 vDiffuse;   // sunlight that shadows take away
-out vec3 vSpecular;
+out vec3 vSun;       // colour times sunlight: what shadows take away
+out vec3 vSpecular;  // added after the texture, also taken away by shadows
 #endif
-out vec3 vConstant;  // ambient and emission
 #ifdef SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
 uniform vec2 uShadowFade;  // view depths where shadows start to fade and are gone
-out vec3 vShadowPos;
-out float vShadowFade;
+out vec4 vShadowPos;       // map position in xyz, fade in w
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vColor = uColor * aColor;
+    vec4 color = uColor * aColor;
 #ifdef TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
 #endif
-#if FOG > 0
-    vFogDepth = max(dot(world.xyz - uCameraPos, uCameraForward), 0.0);
+    float depth = max(dot(world.xyz - uCameraPos, uCameraForward), 0.0);
+#if FOG == 1
+    vFog = clamp((depth - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+#elif FOG == 2
+    vFog = 1.0 - exp(-uFogParams.x * depth);
+#elif FOG == 3
+    float k = uFogParams.x * depth;
+    vFog = 1.0 - exp(-k * k);
 #endif
 #if defined(LIT) || defined(SHADOWS)
     // Inverse-transpose of a rotation-and-scale matrix, without inverting it.
@@ -58,44 +65,41 @@ void main() {
 #ifdef LIT
     float ndl = dot(n, uLightDir);
     ndl = uTwoSided > 0.5 ? abs(ndl) : max(ndl, 0.0);
-    vDiffuse = uLightColor * ndl;
+    vSun = color.rgb * uLightColor * ndl;
     vec3 h = normalize(uLightDir + normalize(uCameraPos - world.xyz));
     float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6 : 0.0;
     vSpecular = uLightColor * spec;
+    vBase = vec4(color.rgb * (uAmbient + uEmission), color.a);
+#else
+    vBase = color;
 #endif
-    vConstant = vec3(0.0);
-#ifdef LIT
-    vConstant = uAmbient;
-#endif
-    vConstant += uEmission;
 #ifdef SHADOWS
-    vShadowPos = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;  // orthographic: w is 1
+    vShadowPos.xyz = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;  // orthographic: w is 1
     // Linear in depth, so interpolating it per vertex is exact.
-    vShadowFade = (dot(world.xyz - uCameraPos, uCameraForward) - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 1e-3);
+    vShadowPos.w = (depth - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 1e-3);
 #endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kSurfaceFragment = R"(
-in vec4 vColor;
+in vec4 vBase;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uMainTex;
 #endif
 #if FOG > 0
-in float vFogDepth;
+in float vFog;
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;  // density, start, end
 #endif
 #ifdef LIT
-in vec3 vDiffuse;
+in vec3 vSun;
 in vec3 vSpecular;
+#else
+uniform vec3 uEmission;
 #endif
-in vec3 vConstant;
 #ifdef SHADOWS
-in vec3 vShadowPos;
-in float vShadowFade;
+in vec4 vShadowPos;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowParams;  // texel size, receive (0 or 1)
 #endif
@@ -103,7 +107,7 @@ out vec4 fragColor;
 
 #ifdef SHADOWS
 float ShadowLight() {
-    vec3 p = vShadowPos;
+    vec3 p = vShadowPos.xyz;
 #ifdef SOFT_SHADOWS
     float t = uShadowParams.x;
     float s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) +
@@ -116,14 +120,15 @@ float ShadowLight() {
     // Outside the map, beyond the shadow distance and on surfaces that take no shadows: lit.
     vec2 edge = abs(p.xy - 0.5);
     float outside = max(edge.x, edge.y) > 0.5 || p.z >= 1.0 ? 1.0 : 0.0;
-    return mix(s, 1.0, max(max(outside, clamp(vShadowFade, 0.0, 1.0)), 1.0 - uShadowParams.y));
+    return mix(s, 1.0, max(max(outside, clamp(vShadowPos.w, 0.0, 1.0)), 1.0 - uShadowParams.y));
 }
 #endif
 
 void main() {
-    vec4 base = vColor;
 #ifdef TEXTURED
-    base *= texture(uMainTex, vUv);
+    vec4 tex = texture(uMainTex, vUv);
+#else
+    vec4 tex = vec4(1.0);
 #endif
 #ifdef LIT
 #ifdef SHADOWS
@@ -131,22 +136,14 @@ void main() {
 #else
     float light = 1.0;
 #endif
-    vec3 color = base.rgb * (vConstant + vDiffuse * light) + vSpecular * light;
+    vec3 color = tex.rgb * (vBase.rgb + vSun * light) + vSpecular * light;
 #else
-    vec3 color = base.rgb + vConstant;
-#endif
-#if FOG == 1
-    float f = clamp((vFogDepth - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-#elif FOG == 2
-    float f = 1.0 - exp(-uFogParams.x * vFogDepth);
-#elif FOG == 3
-    float k = uFogParams.x * vFogDepth;
-    float f = 1.0 - exp(-k * k);
+    vec3 color = tex.rgb * vBase.rgb + uEmission;
 #endif
 #if FOG > 0
-    color = mix(color, uFogColor, f);
+    color = mix(color, uFogColor, vFog);
 #endif
-    fragColor = vec4(color, base.a);
+    fragColor = vec4(color, vBase.a * tex.a);
 }
 )";
 

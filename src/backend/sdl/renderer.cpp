@@ -24,7 +24,7 @@ bool Renderer::Init(std::string& error) {
     std::string renderer = name ? name : "";
     software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
                 renderer.find("SwiftShader") != std::string::npos || renderer.find("swrast") != std::string::npos;
-    if (!scene_.Init(error) || !shadows_.Init(error) || !sky_.Init(error) || !particles_.Init(error) ||
+    if (!scene_.Init(error) || !shadows_.Init(error, software_) || !sky_.Init(error) || !particles_.Init(error) ||
         !ui_.Init(error))
         return false;
     // The world is left-handed: a front face runs clockwise as the camera sees it.

@@ -26,17 +26,19 @@ bool Blocks(const MeshRenderer& r) {
 }
 }  // namespace
 
-bool ShadowPass::Init(std::string& error) {
+bool ShadowPass::Init(std::string& error, bool software) {
+    software_ = software;
     if (!program_.Build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment, "", error)) return false;
     viewProj_ = program_.Loc("uViewProj");
     return true;
 }
 
-int ShadowPass::MapSizeForQuality() {
+int ShadowPass::MapSizeForQuality(bool software) {
+    const int shift = software ? 1 : 0;
     switch (QualitySettings::shadows) {
         case ShadowQuality::Disable: return 0;
-        case ShadowQuality::HardOnly: return 1024;
-        case ShadowQuality::All: return QualitySettings::shadowDistance > 150 ? 4096 : 2048;
+        case ShadowQuality::HardOnly: return 1024 >> shift;
+        case ShadowQuality::All: return (QualitySettings::shadowDistance > 150 ? 4096 : 2048) >> shift;
     }
     return 0;
 }
@@ -45,7 +47,7 @@ void ShadowPass::Render(const std::vector<FrameItem>& items, const ViewInfo& vie
                         RenderStats& stats) {
     light.shadows = false;
     const Light* sun = Light::Sun();
-    const int size = MapSizeForQuality();
+    const int size = MapSizeForQuality(software_);
     const float distance = std::min(QualitySettings::shadowDistance, view.far);
     if (!sun || !light.hasSun || sun->shadows == LightShadows::None || size == 0 || distance <= 0 ||
         view.orthographic)
