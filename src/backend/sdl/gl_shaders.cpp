@@ -100,22 +100,33 @@ uniform vec3 uEmission;
 #endif
 #ifdef SHADOWS
 in vec4 vShadowPos;
+#ifdef PACKED_SHADOWS
+uniform highp sampler2D uShadowMap;  // depth packed into rgb (see kDepthFragment)
+#else
 uniform highp sampler2DShadow uShadowMap;
+#endif
 uniform vec2 uShadowParams;  // texel size, receive (0 or 1)
 #endif
 out vec4 fragColor;
 
 #ifdef SHADOWS
+#ifdef PACKED_SHADOWS
+// 1 where the point at depth z is nearer the sun than what the map holds at uv.
+float Lit(vec2 uv, float z) {
+    float d = dot(texture(uShadowMap, uv).rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0));
+    return z <= d + 2e-4 ? 1.0 : 0.0;
+}
+#else
+float Lit(vec2 uv, float z) { return texture(uShadowMap, vec3(uv, z)); }
+#endif
 float ShadowLight() {
     vec3 p = vShadowPos.xyz;
 #ifdef SOFT_SHADOWS
     float t = uShadowParams.x;
-    float s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) +
-                      texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
-                      texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) +
-                      texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z)));
+    float s = 0.25 * (Lit(p.xy + vec2(-t, -t), p.z) + Lit(p.xy + vec2(t, -t), p.z) + Lit(p.xy + vec2(-t, t), p.z) +
+                      Lit(p.xy + vec2(t, t), p.z));
 #else
-    float s = texture(uShadowMap, p);
+    float s = Lit(p.xy, p.z);
 #endif
     // Outside the map, beyond the shadow distance and on surfaces that take no shadows: lit.
     vec2 edge = abs(p.xy - 0.5);
@@ -155,7 +166,18 @@ void main() { gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0)); }
 )";
 
 const char* const kDepthFragment = R"(
+// PACKED: the depth goes into an 8-bit colour map, 8 bits a channel: a software rasteriser reads
+// such a map several times faster than a depth texture.
+#ifdef PACKED
+out vec4 fragColor;
+void main() {
+    vec3 enc = fract(min(gl_FragCoord.z, 0.99999) * vec3(1.0, 255.0, 65025.0));
+    enc -= enc.yzz * vec3(1.0 / 255.0, 1.0 / 255.0, 0.0);
+    fragColor = vec4(enc, 1.0);
+}
+#else
 void main() {}
+#endif
 )";
 
 const char* const kSkyVertex = R"(

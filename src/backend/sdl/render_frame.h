@@ -60,6 +60,7 @@ struct Lighting {
     // Shadows (set by the shadow pass for the view being drawn).
     bool shadows = false;
     bool softShadows = false;
+    bool packedShadows = false;  ///< the map holds depth packed into RGBA8, not a depth texture
     GLuint shadowTexture = 0;
     Mat4 shadowMatrix{1.0f};  ///< world to shadow-map texture space (0–1)
     float shadowTexel = 0;    ///< one texel in map uv

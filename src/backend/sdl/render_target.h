@@ -42,16 +42,20 @@ public:
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
 
-    /// (Re)creates the map at size×size texels; false when the framebuffer is incomplete.
-    bool Ensure(int size);
+    /// (Re)creates the map at size×size texels; false when the framebuffer is incomplete. A
+    /// packed map keeps depth in an RGBA8 colour texture (read with plain lookups), else in a
+    /// depth texture read with depth comparison.
+    bool Ensure(int size, bool packed = false);
     /// Releases the GL objects.
     void Free();
     GLuint fbo() const { return fbo_; }
     GLuint texture() const { return tex_; }
     int size() const { return size_; }
+    bool packed() const { return packed_; }
 
 private:
-    GLuint fbo_ = 0, tex_ = 0;
+    GLuint fbo_ = 0, tex_ = 0, depthRb_ = 0;
     int size_ = 0;
+    bool packed_ = false;
 };
 }  // namespace rr::gl

@@ -13,9 +13,7 @@
 
 namespace rr::gl {
 namespace {
-bool IsTransparent(const Material& m) {
-    return m.transparent || m.additive || m.kind == MaterialKind::Particle;
-}
+bool IsTransparent(const Material& m) { return m.transparent || m.additive || m.kind == MaterialKind::Particle; }
 
 Vec3 Rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 }  // namespace
@@ -28,6 +26,7 @@ SceneRenderer::SurfaceProgram* SceneRenderer::ProgramFor(int variant) {
     if (variant & kLit) defines += "#define LIT 1\n";
     if (variant & kShadows) defines += "#define SHADOWS 1\n";
     if (variant & kSoftShadows) defines += "#define SOFT_SHADOWS 1\n";
+    if (variant & kPackedShadows) defines += "#define PACKED_SHADOWS 1\n";
     if (variant & kTextured) defines += "#define TEXTURED 1\n";
     defines += "#define FOG " + std::to_string((variant >> kFogShift) & 3) + "\n";
     std::string error;
@@ -63,7 +62,8 @@ SceneRenderer::SurfaceProgram* SceneRenderer::ProgramFor(int variant) {
 
 bool SceneRenderer::Init(std::string& error) {
     // The plain variants up front: a broken shader shows at start-up, not in the middle of a level.
-    for (int v : {0, int(kLit), kLit | kTextured, kLit | kShadows, kLit | kShadows | kTextured}) {
+    for (int v : {0, int(kLit), kLit | kTextured, kLit | kShadows, kLit | kShadows | kTextured,
+                  kLit | kShadows | kPackedShadows, kLit | kShadows | kPackedShadows | kTextured}) {
         if (!ProgramFor(v)) {
             error = lastError_;
             return false;
@@ -120,6 +120,7 @@ int SceneRenderer::VariantFor(const Material& m, const Lighting& light) const {
     if (m.kind != MaterialKind::Lit) return v;
     v |= kLit;
     if (light.shadows) v |= light.softShadows ? kShadows | kSoftShadows : kShadows;
+    if (light.shadows && light.packedShadows) v |= kPackedShadows;
     return v;
 }
 

@@ -37,7 +37,7 @@ public:
 
 private:
     // Variant bits.
-    enum : int { kLit = 1, kShadows = 2, kSoftShadows = 4, kTextured = 8, kFogShift = 4 };
+    enum : int { kLit = 1, kShadows = 2, kSoftShadows = 4, kTextured = 8, kFogShift = 4, kPackedShadows = 64 };
     struct SurfaceProgram {
         Program program;
         bool ok = false;

@@ -28,7 +28,9 @@ bool Blocks(const MeshRenderer& r) {
 
 bool ShadowPass::Init(std::string& error, bool software) {
     software_ = software;
-    if (!program_.Build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment, "", error)) return false;
+    if (!program_.Build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment,
+                        software ? "#define PACKED 1\n" : "", error))
+        return false;
     viewProj_ = program_.Loc("uViewProj");
     return true;
 }
@@ -36,9 +38,12 @@ bool ShadowPass::Init(std::string& error, bool software) {
 int ShadowPass::MapSizeForQuality(bool software) {
     const int shift = software ? 1 : 0;
     switch (QualitySettings::shadows) {
-        case ShadowQuality::Disable: return 0;
-        case ShadowQuality::HardOnly: return 1024 >> shift;
-        case ShadowQuality::All: return (QualitySettings::shadowDistance > 150 ? 4096 : 2048) >> shift;
+        case ShadowQuality::Disable:
+            return 0;
+        case ShadowQuality::HardOnly:
+            return 1024 >> shift;
+        case ShadowQuality::All:
+            return (QualitySettings::shadowDistance > 150 ? 4096 : 2048) >> shift;
     }
     return 0;
 }
@@ -49,10 +54,9 @@ void ShadowPass::Render(const std::vector<FrameItem>& items, const ViewInfo& vie
     const Light* sun = Light::Sun();
     const int size = MapSizeForQuality(software_);
     const float distance = std::min(QualitySettings::shadowDistance, view.far);
-    if (!sun || !light.hasSun || sun->shadows == LightShadows::None || size == 0 || distance <= 0 ||
-        view.orthographic)
+    if (!sun || !light.hasSun || sun->shadows == LightShadows::None || size == 0 || distance <= 0 || view.orthographic)
         return;
-    if (!map_.Ensure(size)) return;
+    if (!map_.Ensure(size, software_)) return;
 
     // The smallest sphere around the part of the view frustum that gets shadows.
     float t = std::tan(glm::radians(view.fovDegrees) * 0.5f);
@@ -71,8 +75,8 @@ void ShadowPass::Render(const std::vector<FrameItem>& items, const ViewInfo& vie
     lc.x = std::floor(lc.x / texelWorld) * texelWorld;
     lc.y = std::floor(lc.y / texelWorld) * texelWorld;
     const float depthReach = radius + 150;  // casters up to this far towards the sun still count
-    Mat4 proj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, lc.z - depthReach,
-                                lc.z + radius);
+    Mat4 proj =
+        glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, lc.z - depthReach, lc.z + radius);
     Mat4 lightViewProj = proj * lightRot;
     Frustum box = Frustum::FromMatrix(lightViewProj);
 
@@ -96,15 +100,21 @@ void ShadowPass::Render(const std::vector<FrameItem>& items, const ViewInfo& vie
         if (!box.Intersects(it.center, it.radius) || !castsIntoView(it.center, it.radius)) continue;
         casters_.emplace_back(it.mesh, i);
     }
-    std::sort(casters_.begin(), casters_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first || (a.first == b.first && a.second < b.second); });
+    std::sort(casters_.begin(), casters_.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second < b.second);
+    });
     matrices_.clear();
     for (auto& c : casters_) matrices_.push_back(items[c.second].model);
 
     glBindFramebuffer(GL_FRAMEBUFFER, map_.fbo());
     glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (map_.packed()) {
+        glClearColor(1, 1, 1, 1);  // farther than anything
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     if (!matrices_.empty()) {
         instances_.Upload(matrices_);
         program_.Use();
@@ -123,23 +133,27 @@ void ShadowPass::Render(const std::vector<FrameItem>& items, const ViewInfo& vie
             GpuMesh* m = casters_[i].first;
             MeshCache::BindInstances(*m, instances_.id(), i * sizeof(Mat4));
             stats.shadowInstances += static_cast<int>(j - i);
-            const bool clustered = std::any_of(m->clusters.begin(), m->clusters.end(), [](const auto& c) { return !c.empty(); });
+            const bool clustered =
+                std::any_of(m->clusters.begin(), m->clusters.end(), [](const auto& c) { return !c.empty(); });
             if (j - i == 1 && clustered) {
                 // A big mesh: only the parts inside the shadow box.
                 long long tris = 0;
                 for (size_t sub = 0; sub < m->subMeshes.size(); ++sub) {
                     if (!m->clusters[sub].empty()) {
-                        stats.shadowDrawCalls += DrawVisibleClusters(m->clusters[sub], matrices_[i], box, center, 1e30f, tris);
+                        stats.shadowDrawCalls +=
+                            DrawVisibleClusters(m->clusters[sub], matrices_[i], box, center, 1e30f, tris);
                         continue;
                     }
                     const SubMesh& sm = m->subMeshes[sub];
                     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.count), GL_UNSIGNED_INT,
-                                            reinterpret_cast<void*>(static_cast<size_t>(sm.start) * sizeof(uint32_t)), 1);
+                                            reinterpret_cast<void*>(static_cast<size_t>(sm.start) * sizeof(uint32_t)),
+                                            1);
                     ++stats.shadowDrawCalls;
                 }
             } else {
                 GLsizei count = 0;
-                for (const SubMesh& s : m->subMeshes) count = std::max<GLsizei>(count, static_cast<GLsizei>(s.start + s.count));
+                for (const SubMesh& s : m->subMeshes)
+                    count = std::max<GLsizei>(count, static_cast<GLsizei>(s.start + s.count));
                 glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
                 ++stats.shadowDrawCalls;
             }
@@ -152,6 +166,7 @@ void ShadowPass::Render(const std::vector<FrameItem>& items, const ViewInfo& vie
 
     const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
     light.shadows = true;
+    light.packedShadows = map_.packed();
     light.softShadows = QualitySettings::shadows == ShadowQuality::All && sun->shadows == LightShadows::Soft;
     light.shadowTexture = map_.texture();
     light.shadowMatrix = toTexture * lightViewProj;

@@ -11,7 +11,8 @@ namespace rr::gl {
 /// Renders the shadow map for a view and tells the surface shaders how to read it.
 class ShadowPass {
 public:
-    /// Builds the depth shader; false with a message. On a software rasteriser the maps are smaller.
+    /// Builds the depth shader; false with a message. On a software rasteriser the maps are smaller
+    /// and packed into colour, which it reads far faster than depth textures.
     bool Init(std::string& error, bool software = false);
     /// Draws this frame's casters for the view when the quality level and the sun allow shadows,
     /// and fills the shadow fields of `light` (light.shadows stays false otherwise).
