@@ -196,5 +196,24 @@ std::shared_ptr<Mesh> Shared(Mesh m) {
     p->MarkChanged();
     return p;
 }
+void WindowTest::Mouse(uint32_t type, Vec2 screen) {
+    // Window coordinates run from the top-left corner.
+    const int x = static_cast<int>(screen.x), y = height() - 1 - static_cast<int>(screen.y);
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    e.button.windowID = SDL_GetWindowID(backend->window());
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
 }  // namespace rendertest
 #endif  // RR_HAVE_WINDOW

@@ -60,6 +60,9 @@ protected:
     void MakeSun(float pitch = 50, float intensity = 1);
     /// A flat lit ground of one colour, centred below the origin.
     GameObject* Ground(const Color& c, float size = 400);
+    /// Pushes a left-button mouse event (down, up, or a motion with the button held) at a screen
+    /// point (origin bottom-left) into SDL's queue; the next frame reads it.
+    void Mouse(uint32_t type, Vec2 screen);
 
     std::unique_ptr<World> world;
     std::unique_ptr<rr::sdl::SdlBackend> backend;

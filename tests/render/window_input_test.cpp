@@ -50,26 +50,6 @@ protected:
         go->AddComponent<Image>();
         return go;
     }
-    // Window coordinates (origin top-left) of a screen point (origin bottom-left).
-    int WinX(Vec2 p) const { return static_cast<int>(p.x); }
-    int WinY(Vec2 p) const { return height() - 1 - static_cast<int>(p.y); }
-    void Mouse(Uint32 type, Vec2 screen) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = WinX(screen);
-            e.motion.y = WinY(screen);
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = WinX(screen);
-            e.button.y = WinY(screen);
-        }
-        e.button.windowID = SDL_GetWindowID(backend->window());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
     void Finger(Uint32 type, SDL_FingerID id, Vec2 screen) {
         SDL_Event e{};
         e.type = type;

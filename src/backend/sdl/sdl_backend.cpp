@@ -4,6 +4,7 @@
 
 #include "backend/sdl/gl_program.h"
 #include "backend/sdl/screenshot.h"
+#include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/water_drop_pass.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -53,8 +54,11 @@ bool TryContext(SDL_Window*& window, SDL_GLContext& context, const WindowConfig&
 
 std::unique_ptr<Backend> OpenWindow(const WindowConfig& config, std::string& reason) {
     auto window = SdlBackend::Create(config, reason);
-    if (std::string why; window && !gl::InstallWaterDropPass(window->renderer(), why)) Debug::LogError(why);
-    // The sound module's per-frame step is attached here: window->audioStep = ...
+    if (!window) return nullptr;
+    if (std::string why; !gl::InstallWaterDropPass(window->renderer(), why)) Debug::LogError(why);
+    // Without a sound device the game plays on silently (SdlAudio logs why).
+    auto audio = std::make_shared<SdlAudio>();
+    if (audio->open()) window->audioStep = [audio] { audio->Update(); };
     return window;
 }
 
