@@ -1,10 +1,12 @@
 // The UI pass: elements where their RectTransform puts them at two window sizes, fills, nine-slice
-// sprites, text, and the looks of pressed and disabled buttons.
+// sprites, text, the looks of pressed and disabled buttons, and sprite textures that change, are
+// split into regions of one texture, or are too big for the UI atlas.
 #ifdef RR_HAVE_WINDOW
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -108,8 +110,8 @@ TEST_F(UiRender, FilledImagesShowTheirFillAmount) {
     Image* img = CentredImage(Vec2(600, 600), Color{1, 1, 1, 1});
     img->imageType = Image::ImageType::Filled;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "method " << static_cast<int>(c.method) << " origin " << c.origin
-                                          << " amount " << c.amount);
+        SCOPED_TRACE(::testing::Message()
+                     << "method " << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount);
         img->fillMethod = c.method;
         img->fillOrigin = c.origin;
         img->SetFillAmount(c.amount);
@@ -132,9 +134,7 @@ TEST_F(UiRender, SlicedSpritesKeepTheirRoundedCorners) {
     panel->imageType = Image::ImageType::Sliced;
     Frame();
     Rect r = RectTransform::ScreenRectOf(panel->gameObject());
-    auto px = [&](float dx, float dy) {
-        return Pixel(static_cast<int>(r.min.x + dx), static_cast<int>(r.min.y + dy));
-    };
+    auto px = [&](float dx, float dy) { return Pixel(static_cast<int>(r.min.x + dx), static_cast<int>(r.min.y + dy)); };
     EXPECT_EQ(px(r.width() / 2, r.height() / 2), kWhite);
     EXPECT_EQ(px(1, r.height() / 2), kWhite) << "the edges are straight";
     EXPECT_EQ(px(r.width() / 2, 1), kWhite);
@@ -244,6 +244,45 @@ TEST_F(UiRender, TheHudIsBatchedIntoFewDraws) {
     Frame();
     EXPECT_LE(backend->renderer().stats().uiDrawCalls, 3);
     EXPECT_GE(backend->renderer().stats().uiQuads, 30);
+}
+TEST_F(UiRender, SpriteTexturesShowTheirOwnTexelsWhenChangedSharedOrTooBigForTheAtlas) {
+    // Two small textures packed side by side, two sprites cut from the halves of a third, and a
+    // texture too big to pack.
+    auto red = std::make_shared<Texture>(4, 4, Color{1, 0, 0, 1});
+    auto blue = std::make_shared<Texture>(4, 4, Color{0, 0, 1, 1});
+    auto halves = std::make_shared<Texture>(8, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) halves->SetPixel(x, y, x < 4 ? Color{1, 1, 0, 1} : Color{0, 1, 1, 1});
+    for (auto* t : {red.get(), blue.get(), halves.get()}) t->Apply();
+    auto big = std::make_shared<Texture>(Texture::Solid(Color{0, 1, 0, 1}, 600));
+    auto image = [&](float x, float y, std::shared_ptr<Sprite> sprite) {
+        Image* img = Element(Vec2(x, y), Vec2(0.5f), Vec2(0), Vec2(200, 200), Color{})->GetComponent<Image>();
+        img->sprite = std::move(sprite);
+        return img->gameObject();
+    };
+    GameObject* r = image(0.2f, 0.3f, Sprite::Create(red));
+    GameObject* b = image(0.4f, 0.3f, Sprite::Create(blue));
+    GameObject* yellow = image(0.2f, 0.7f, Sprite::Create(halves, Vec4(0, 0, 4, 4)));
+    GameObject* cyan = image(0.4f, 0.7f, Sprite::Create(halves, Vec4(4, 0, 4, 4)));
+    GameObject* green = image(0.75f, 0.5f, Sprite::Create(big));
+    Frame();
+    EXPECT_EQ(At(yellow, 0.5f, 0.5f), (Rgb{255, 255, 0}));
+    EXPECT_EQ(At(cyan, 0.5f, 0.5f), (Rgb{0, 255, 255}));
+    EXPECT_EQ(At(green, 0.5f, 0.5f), (Rgb{0, 255, 0}));
+    // Right up to their edges, textures packed together keep to their own colour.
+    for (float f : {0.02f, 0.5f, 0.98f}) {
+        EXPECT_EQ(At(r, f, f), kRed) << f;
+        EXPECT_EQ(At(b, f, 1 - f), kBlue) << f;
+    }
+    EXPECT_EQ(backend->renderer().stats().uiDrawCalls, 2) << "the atlas, then the big texture on its own";
+
+    // Changed pixels show in the next frame.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) red->SetPixel(x, y, Color{1, 1, 1, 1});
+    red->Apply();
+    Frame();
+    EXPECT_EQ(At(r, 0.5f, 0.5f), kWhite);
+    EXPECT_EQ(At(b, 0.5f, 0.5f), kBlue);
 }
 }  // namespace
 }  // namespace rendertest

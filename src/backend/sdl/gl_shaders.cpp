@@ -324,34 +324,24 @@ const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vMode = aMode;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* const kUiFragment = R"(
+// Plain colour reads the atlas's white block, letters its white glyphs with their coverage in
+// alpha, sprites their own texels: one read serves them all.
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
 uniform sampler2D uTex;
-uniform sampler2D uFont;
 out vec4 fragColor;
-void main() {
-    if (vMode < 0.5)
-        fragColor = vColor;
-    else if (vMode < 1.5)
-        fragColor = vColor * texture(uTex, vUv);
-    else
-        fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
-}
+void main() { fragColor = vColor * texture(uTex, vUv); }
 )";
 
 const char* const kWaterDropVertex = R"(

@@ -21,7 +21,7 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 /// UI quads in screen pixels.
 extern const char* const kUiVertex;
-/// UI: plain colour, sprite texture or font atlas coverage, picked per vertex.
+/// UI: vertex colour times the UI atlas (or a sprite's own texture).
 extern const char* const kUiFragment;
 /// Water drops on the lens: quads in window pixels.
 extern const char* const kWaterDropVertex;

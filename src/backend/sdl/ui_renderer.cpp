@@ -26,28 +26,14 @@ UiRenderer::~UiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
-    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
 }
 
 bool UiRenderer::Init(std::string& error) {
     if (!program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, "", error)) return false;
     screen_ = program_.Loc("uScreen");
     program_.SetSampler("uTex", 0);
-    program_.SetSampler("uFont", 1);
     font_ = FontAtlas::Shared(error);
-    if (!font_) return false;
-    glGenTextures(1, &fontTexture_);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_->pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Below a quarter of the baked size neighbouring letters would bleed into each other.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
+    if (!font_ || !atlas_.Init(*font_, error)) return false;
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -61,8 +47,6 @@ bool UiRenderer::Init(std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBindVertexArray(0);
     return true;
@@ -98,14 +82,25 @@ void UiRenderer::UseTexture(GLuint texture) {
     batches_.push_back(Batch{texture, indices_.size(), 0});
 }
 
+Vec4 UiRenderer::Remap(Vec4 uv, float mode) const {
+    if (mode == kModeColor) {
+        Vec2 w = atlas_.white();
+        return Vec4(w, w);
+    }
+    const Vec4 r = mode == kModeText ? atlas_.font() : spriteRect_;
+    const Vec2 size(r.z - r.x, r.w - r.y);
+    return Vec4(r.x + uv.x * size.x, r.y + uv.y * size.y, r.x + uv.z * size.x, r.y + uv.w * size.y);
+}
+
 void UiRenderer::Quad(Vec2 a, Vec2 b, Vec4 uv, const Color& c, float mode) {
     if (b.x <= a.x || b.y <= a.y || c.a <= 0) return;
+    uv = Remap(uv, mode);
     uint32_t base = static_cast<uint32_t>(vertices_.size());
     uint8_t col[4] = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-    const Vertex v[4] = {{a.x, a.y, uv.x, uv.y, {col[0], col[1], col[2], col[3]}, mode},
-                         {b.x, a.y, uv.z, uv.y, {col[0], col[1], col[2], col[3]}, mode},
-                         {b.x, b.y, uv.z, uv.w, {col[0], col[1], col[2], col[3]}, mode},
-                         {a.x, b.y, uv.x, uv.w, {col[0], col[1], col[2], col[3]}, mode}};
+    const Vertex v[4] = {{a.x, a.y, uv.x, uv.y, {col[0], col[1], col[2], col[3]}},
+                         {b.x, a.y, uv.z, uv.y, {col[0], col[1], col[2], col[3]}},
+                         {b.x, b.y, uv.z, uv.w, {col[0], col[1], col[2], col[3]}},
+                         {a.x, b.y, uv.x, uv.w, {col[0], col[1], col[2], col[3]}}};
     vertices_.insert(vertices_.end(), v, v + 4);
     const uint32_t idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), idx, idx + 6);
@@ -113,11 +108,12 @@ void UiRenderer::Quad(Vec2 a, Vec2 b, Vec4 uv, const Color& c, float mode) {
 
 void UiRenderer::Fan(Vec2 center, const std::vector<Vec2>& rim, const Rect& r, Vec4 uv, const Color& c, float mode) {
     if (rim.size() < 2 || c.a <= 0) return;
+    uv = Remap(uv, mode);
     uint8_t col[4] = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
     auto vert = [&](Vec2 p) {
         Vec2 t = (p - r.min) / glm::max(r.size(), Vec2(1e-6f));
         return Vertex{p.x, p.y, uv.x + (uv.z - uv.x) * t.x, uv.y + (uv.w - uv.y) * t.y,
-                      {col[0], col[1], col[2], col[3]}, mode};
+                      {col[0], col[1], col[2], col[3]}};
     };
     uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.push_back(vert(center));
@@ -136,7 +132,13 @@ void UiRenderer::AddImage(const Image& img, const Rect& rect, const Color& c, Te
     const Sprite* sprite = img.sprite.get();
     if (sprite) {
         mode = kModeSprite;
-        UseTexture(textures.Get(sprite->texture));
+        // From the atlas, or from its own texture when it has no place there.
+        if (atlas_.Place(sprite->texture, spriteRect_)) {
+            UseTexture(atlas_.id());
+        } else {
+            UseTexture(textures.Get(sprite->texture));
+            spriteRect_ = Vec4(0, 0, 1, 1);
+        }
         uv = sprite->uvRect();
         if (img.preserveAspect && img.imageType != Image::ImageType::Sliced && sprite->pixelSize.x > 0 &&
             sprite->pixelSize.y > 0) {
@@ -146,6 +148,8 @@ void UiRenderer::AddImage(const Image& img, const Rect& rect, const Color& c, Te
             Vec2 mid = r.center();
             r = Rect{mid - fit * 0.5f, mid + fit * 0.5f};
         }
+    } else {
+        UseTexture(atlas_.id());
     }
     switch (img.imageType) {
         case Image::ImageType::Sliced:
@@ -236,6 +240,7 @@ void UiRenderer::AddFilled(const Image& img, const Rect& r, Vec4 uv, const Color
 
 void UiRenderer::AddText(const Text& t, const Rect& r, const Color& c) {
     if (t.text.empty() || t.fontSize <= 0 || c.a <= 0) return;
+    UseTexture(atlas_.id());
     const bool bold = t.bold;
     float scale = RectTransform::ScaleOf(t.gameObject()) * std::abs(t.transform()->lossyScale().y);
     float px = static_cast<float>(t.fontSize) * scale;
@@ -352,12 +357,10 @@ void UiRenderer::Draw(int width, int height, TextureCache& textures, RenderStats
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glActiveTexture(GL_TEXTURE0);
     for (const Batch& b : batches_) {
         if (b.indexCount == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures.White());
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : atlas_.id());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)));
         ++stats.uiDrawCalls;

@@ -1,9 +1,10 @@
 #pragma once
 // The UI pass: every live graphic of the live canvases, bottom first, as textured quads in screen
 // pixels. Plain rectangles, sprites (whole, nine-sliced, filled horizontally, vertically or
-// radially) and letters all go into one vertex buffer; a new draw starts only where the sprite
-// texture changes, so a HUD costs a handful of draws. Buttons show their pressed and disabled
-// looks by tinting their own image.
+// radially) and letters all go into one vertex buffer and read one texture, the UI atlas: a HUD
+// is one draw, and each of its pixels one texture read. Only a sprite texture with no place in
+// the atlas is drawn from its own texture, in a draw of its own. Buttons show their pressed and
+// disabled looks by tinting their own image.
 #include <epoxy/gl.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "backend/sdl/gl_program.h"
 #include "backend/sdl/gpu_cache.h"
 #include "backend/sdl/render_frame.h"
+#include "backend/sdl/ui_atlas.h"
 #include "engine/ui/rect_transform.h"
 
 class Image;
@@ -41,7 +43,6 @@ private:
     struct Vertex {
         float x, y, u, v;
         uint8_t c[4];
-        float mode;  // 0 colour, 1 sprite texture, 2 font coverage
     };
     struct Batch {
         GLuint texture;
@@ -49,6 +50,9 @@ private:
     };
 
     void UseTexture(GLuint texture);
+    // Moves a quad's uvs into the atlas: the white block for plain colour, the font's rectangle
+    // for letters, the current sprite's for sprites.
+    Vec4 Remap(Vec4 uv, float mode) const;
     void Quad(Vec2 min, Vec2 max, Vec4 uv, const Color& c, float mode);
     void Fan(Vec2 center, const std::vector<Vec2>& rim, const Rect& r, Vec4 uv, const Color& c, float mode);
     void AddImage(const Image& img, const Rect& r, const Color& c, TextureCache& textures);
@@ -58,8 +62,10 @@ private:
 
     Program program_;
     GLint screen_ = -1;
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, fontTexture_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     const FontAtlas* font_ = nullptr;
+    UiAtlas atlas_;
+    Vec4 spriteRect_{0, 0, 1, 1};  // the current sprite's uvs in the texture drawn from
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<Batch> batches_;
