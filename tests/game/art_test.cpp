@@ -268,12 +268,12 @@ TEST_F(ArtTest, MaterialsAreDeclaredAndNameRealPictures) {
         const char* name;
         const char* texture;  // main texture, or null
     };
-    const M materials[] = {{"wagon", "livery0"},       {"loco_body", "livery0"}, {"dark_metal", nullptr},
-                           {"glass", nullptr},          {"grass", "grass"},       {"ballast", "ballast"},
-                           {"rail", nullptr},           {"sleeper", nullptr},     {"station", nullptr},
-                           {"roof", nullptr},           {"tree_leaves", nullptr}, {"tree_trunk", nullptr},
-                           {"coin", nullptr},           {"signal_red", nullptr},  {"signal_green", nullptr},
-                           {"buffer", nullptr},         {"coil_steel", nullptr},  {"arrow", nullptr}};
+    const M materials[] = {{"wagon", "livery0"}, {"loco_body", "livery0"}, {"dark_metal", nullptr},
+                           {"glass", nullptr},   {"grass", "grass"},       {"ballast", "ballast"},
+                           {"rail", nullptr},    {"sleeper", nullptr},     {"station", nullptr},
+                           {"roof", nullptr},    {"tree_leaves", nullptr}, {"tree_trunk", nullptr},
+                           {"coin", nullptr},    {"signal_red", nullptr},  {"signal_green", nullptr},
+                           {"buffer", nullptr},  {"coil_steel", nullptr},  {"arrow", nullptr}};
     std::set<std::string> colours;
     for (const M& m : materials) {
         SCOPED_TRACE(m.name);

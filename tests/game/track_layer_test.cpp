@@ -1,6 +1,8 @@
 // The track layer: every spline of the world gets its ballast, sleepers and rails as one mesh of
 // three slots, drawn where the spline runs even when the layer's own object stands elsewhere, each
 // later line lifted clear of the one before, and laid once only.
+#include "game/track/track_layer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/track/track_layer.h"
 #include "platform/splines/spline_computer.h"
 #include "platform/splines/track_mesh.h"
 
