@@ -39,7 +39,7 @@ const Expect kMeshes[] = {
     {"boxcar", 2, {2.8f, 3.6f, 13.5f}, {3.3f, 4.3f, 15.0f}, -0.05f, 0.05f},
     {"coil_wagon", 3, {2.8f, 2.8f, 13.5f}, {3.3f, 4.0f, 15.0f}, -0.05f, 0.05f},
     {"tanker", 2, {2.6f, 3.8f, 13.5f}, {3.3f, 4.3f, 15.0f}, -0.05f, 0.05f},
-    {"station", 3, {8.0f, 4.0f, 40.0f}, {12.0f, 7.0f, 60.0f}, -1.0f, 0.0f},
+    {"station", 3, {8.0f, 4.0f, 75.0f}, {12.0f, 7.0f, 85.0f}, -1.0f, 0.0f},
     {"buffer_stop", 2, {2.5f, 1.0f, 1.5f}, {3.5f, 2.0f, 3.5f}, -0.5f, 0.0f},
     {"signal", 2, {0.5f, 4.5f, 0.4f}, {1.2f, 6.0f, 1.0f}, -0.5f, 0.0f},
     {"tree", 2, {3.0f, 5.0f, 3.0f}, {5.0f, 9.0f, 5.0f}, -0.05f, 0.05f},
@@ -268,12 +268,12 @@ TEST_F(ArtTest, MaterialsAreDeclaredAndNameRealPictures) {
         const char* name;
         const char* texture;  // main texture, or null
     };
-    const M materials[] = {{"wagon_livery", "livery0"}, {"loco_body", "livery0"}, {"dark_metal", nullptr},
-                           {"glass", nullptr},          {"grass", "grass"},       {"ballast", "ballast"},
-                           {"rail", nullptr},           {"sleeper", nullptr},     {"station", nullptr},
-                           {"roof", nullptr},           {"tree_leaves", nullptr}, {"tree_trunk", nullptr},
-                           {"coin", nullptr},           {"signal_red", nullptr},  {"signal_green", nullptr},
-                           {"buffer", nullptr},         {"coil_steel", nullptr},  {"arrow", nullptr}};
+    const M materials[] = {{"wagon", "livery0"}, {"loco_body", "livery0"}, {"dark_metal", nullptr},
+                           {"glass", nullptr},   {"grass", "grass"},       {"ballast", "ballast"},
+                           {"rail", nullptr},    {"sleeper", nullptr},     {"station", nullptr},
+                           {"roof", nullptr},    {"tree_leaves", nullptr}, {"tree_trunk", nullptr},
+                           {"coin", nullptr},    {"signal_red", nullptr},  {"signal_green", nullptr},
+                           {"buffer", nullptr},  {"coil_steel", nullptr},  {"arrow", nullptr}};
     std::set<std::string> colours;
     for (const M& m : materials) {
         SCOPED_TRACE(m.name);
@@ -292,9 +292,8 @@ TEST_F(ArtTest, MaterialsAreDeclaredAndNameRealPictures) {
     }
     for (const std::string& line : Debug::Lines()) EXPECT_EQ(line.find("error"), std::string::npos) << line;
     EXPECT_GE(colours.size(), 12u);  // plain materials are told apart by colour
-    // The signal lamps glow; the wagons share one material, so one livery change repaints them all.
+    // The signal lamps glow.
     EXPECT_GT(Material::Get("signal_red")->emission.r, 0.5f);
     EXPECT_GT(Material::Get("signal_green")->emission.g, 0.5f);
-    EXPECT_EQ(Material::Get("wagon_livery"), Material::Get("wagon_livery"));
 }
 }  // namespace

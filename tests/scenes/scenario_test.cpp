@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "app/app_runner.h"
+#include "engine/render/assets.h"
+#include "engine/render/mesh.h"
+#include "game/art/scenery.h"
 
 namespace {
 using namespace apptest;
@@ -42,6 +45,31 @@ bool Active(const json& dump, const std::string& path) {
 int Coins(const json& dump) { return dump["prefs"].value("coins", 0); }
 
 json Hud(const json& dump) { return FieldsOf(dump, "/Canvas", "TrainInputController"); }
+
+// The whole train is along the platform: each vehicle, seen along the line from the station's
+// origin, lies between the platform's ends. The train stands on a straight, so the line runs from
+// its last wagon to its locomotive.
+void ExpectTrainAlongThePlatform(const json& dump, const std::string& train, const std::string& set) {
+    auto at = [&](const std::string& path) {
+        json p = ObjectAt(dump, path)["position"];
+        return Vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    };
+    auto half = [](const char* model) {
+        auto m = rr::Assets::Find<Mesh>(model);
+        return m ? std::max(-m->boundsMin.z, m->boundsMax.z) : 0.0f;
+    };
+    const Vec3 station = at("/Track/Station"), loco = at(train + "/Locomotive");
+    const Vec3 dir = glm::normalize(loco - at(train + "/Wagons/" + set + "/Wagon3"));
+    std::vector<std::pair<std::string, float>> vehicles = {{train + "/Locomotive", half("locomotive")}};
+    for (const char* w : {"/Wagon1", "/Wagon2", "/Wagon3"})
+        vehicles.push_back({train + "/Wagons/" + set + w, half("coach")});
+    for (auto& [path, h] : vehicles) {
+        ASSERT_GT(h, 5.0f) << path;
+        float along = glm::dot(at(path) - station, dir);
+        EXPECT_GT(along - h, -art::kPlatformLength / 2) << path << " stands off the platform's near end";
+        EXPECT_LT(along + h, art::kPlatformLength / 2) << path << " stands off the platform's far end";
+    }
+}
 
 class ScenarioTest : public AppTest {
 protected:
@@ -163,6 +191,7 @@ TEST_P(LevelScenarioTest, AutoplayWinsAndNextLeadsOn) {
          waiting = Dump("before_complete.json"), complete = Dump("complete.json");
     EXPECT_EQ(Coins(soon) - Coins(before), 100);
     EXPECT_EQ(soon["timeScale"], 0);
+    ExpectTrainAlongThePlatform(before, "/Trains/Train0", "Passenger");
     EXPECT_DOUBLE_EQ(complete["time"].get<double>(), win) << "scaled time stands still after the win";
     EXPECT_FALSE(Active(soon, "/Canvas/Controlls")) << "the driving controls go away on a win";
     EXPECT_FALSE(Active(soon, "/Canvas/Confetti"));

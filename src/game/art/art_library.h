@@ -6,9 +6,10 @@
 // Models, in metres, with their material slots in order:
 // - locomotive: 16 m diesel, cab at +z; 0 body (mat:loco_body), 1 frame and bogies (mat:dark_metal),
 //   2 glass and lamps (mat:glass).
-// - coach, boxcar, tanker: 14.3 m over the buffers; 0 livery (mat:wagon_livery), 1 mat:dark_metal.
+// - coach, boxcar, tanker: 14.3 m over the buffers; 0 livery (mat:wagon, whose picture
+//   the level sets from the chosen livery, so every wagon shares it), 1 mat:dark_metal.
 // - coil_wagon: the same, plus 2 the coils (mat:coil_steel).
-// - station: a 50 m platform right of the track (x 1.6 to 6.6 m); 0 mat:station, 1 mat:roof,
+// - station: an 80 m platform right of the track (x 1.6 to 6.6 m); 0 mat:station, 1 mat:roof,
 //   2 mat:dark_metal.
 // - buffer_stop: 0 mat:buffer, 1 mat:dark_metal. signal: 0 mat:dark_metal, 1 the lamp (mat:signal_red or _green).
 // - tree, tree_round: 0 mat:tree_trunk, 1 mat:tree_leaves. coin: mat:coin. hill: mat:grass.

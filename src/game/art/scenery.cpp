@@ -13,26 +13,31 @@ constexpr float kPi = 3.14159265358979323846f;
 
 Mesh BuildStation() {
     MeshKit kit(3);
-    const float edge = 1.6f, back = 6.6f, top = 0.8f, half = 25.0f;
+    const float edge = 1.6f, back = 6.6f, top = 0.8f, half = kPlatformLength * 0.5f;
     kit.Box(0, Vec3(edge, -0.4f, -half), Vec3(back, top, half));
     // A dark tactile strip along the edge, standing just proud of the paving.
     kit.Box(2, Vec3(edge + 0.25f, top, -half), Vec3(edge + 0.4f, top + 0.01f, half));
 
     // Canopy: two rows of posts under a low gable roof.
-    const float roofHalf = 14.0f, eaves = 3.9f;
+    const float roofHalf = 21.0f, eaves = 3.9f;
     for (float x : {2.7f, 5.6f})
-        for (float z = -12.5f; z <= 12.6f; z += 5.0f)
+        for (float z = -20.0f; z <= 20.1f; z += 5.0f)
             kit.Box(2, Vec3(x - 0.09f, top, z - 0.09f), Vec3(x + 0.09f, eaves, z + 0.09f));
     for (float x : {2.7f, 5.6f}) kit.Box(2, Vec3(x - 0.1f, eaves - 0.25f, -roofHalf), Vec3(x + 0.1f, eaves, roofHalf));
     kit.Prism(1, {{1.9f, eaves}, {6.5f, eaves}, {6.5f, eaves + 0.1f}, {4.2f, eaves + 0.6f}, {1.9f, eaves + 0.1f}},
               -roofHalf, roofHalf);
-    // Benches under the canopy.
-    for (float z : {-8.0f, -1.0f, 6.0f}) {
+    // Benches under the canopy, and lamp posts along the open ends of the platform.
+    for (float z : {-15.0f, -8.0f, -1.0f, 6.0f, 13.0f}) {
         kit.Box(2, Vec3(4.0f, top + 0.42f, z - 1.0f), Vec3(4.45f, top + 0.5f, z + 1.0f));
         kit.Box(2, Vec3(4.4f, top + 0.5f, z - 1.0f), Vec3(4.45f, top + 0.95f, z + 1.0f));
         for (float dz : {-0.8f, 0.8f})
             kit.Box(2, Vec3(4.05f, top, z + dz - 0.04f), Vec3(4.4f, top + 0.42f, z + dz + 0.04f));
     }
+    for (float sign : {-1.0f, 1.0f})
+        for (float z = roofHalf + 5.0f; z < half; z += 7.0f) {
+            kit.Box(2, Vec3(4.9f, top, sign * z - 0.06f), Vec3(5.02f, top + 3.4f, sign * z + 0.06f));
+            kit.Box(2, Vec3(4.6f, top + 3.3f, sign * z - 0.12f), Vec3(5.02f, top + 3.45f, sign * z + 0.12f));
+        }
 
     // The station house behind the platform, with its own roof, a door and windows facing the track.
     const float houseX0 = back, houseX1 = back + 4.0f, houseTop = 4.2f;

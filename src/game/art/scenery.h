@@ -5,9 +5,11 @@
 #include "engine/render/mesh.h"
 
 namespace art {
-// The platform lies right (+x) of a track whose centre is the origin, its edge 1.6 m out; a 28 m
+/// Length of the station platform, metres: a locomotive and three wagons stand along it with room to spare.
+constexpr float kPlatformLength = 80.0f;
+// The platform lies right (+x) of a track whose centre is the origin, its edge 1.6 m out; a 42 m
 // roof stands on two rows of posts, with a small station house behind.
-/// A 50 m station platform: slots 0 platform and house, 1 roofs, 2 posts, benches and windows.
+/// A station platform: slots 0 platform and house, 1 roofs, 2 posts, benches, lamps and windows.
 Mesh BuildStation();
 /// The stop at the end of a line, facing trains coming along +z: slots 0 beam and buffer heads, 1 frame.
 Mesh BuildBufferStop();
