@@ -1,6 +1,11 @@
 #include "backend/sdl/sdl_backend.h"
 
 #include <epoxy/gl.h>
+#include <sched.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "backend/sdl/gl_program.h"
 #include "backend/sdl/screenshot.h"
@@ -11,6 +16,18 @@
 
 namespace rr::sdl {
 namespace {
+// A software rasteriser starts a drawing thread for every processor of the machine, also when the
+// process may only run on a few of them (a container's or a CI job's share): twice as many threads
+// as processors slow it down by a fifth. Unless told otherwise, it gets one per usable processor.
+void MatchRasteriserThreadsToProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    const int usable = CPU_COUNT(&set);
+    if (usable > 0 && usable < static_cast<int>(std::thread::hardware_concurrency()))
+        setenv("LP_NUM_THREADS", std::to_string(usable).c_str(), 0);
+}
+
 // Asks for a context of one API and version; true when the window and context exist.
 bool TryContext(SDL_Window*& window, SDL_GLContext& context, const WindowConfig& config, bool es, std::string& why) {
     SDL_GL_ResetAttributes();
@@ -70,6 +87,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowConfig& config, std::
         return nullptr;
     }
     b->videoInitialised_ = true;
+    MatchRasteriserThreadsToProcessors();
     std::string whyCore, whyEs;
     if (TryContext(b->window_, b->context_, config, false, whyCore)) {
         gl::SetShaderDialectEs(false);
