@@ -158,8 +158,12 @@ TEST_F(TrackLayerTest, SleepersFarFromTheMainCameraAreNotDrawn) {
         // Every sleeper within the distance is drawn: the runs reach out to it on each side there is track.
         const float lo = *std::min_element(drawn.begin(), drawn.end()),
                     hi = *std::max_element(drawn.begin(), drawn.end());
-        if (z > 200) EXPECT_LT(lo, z - 200 + 21);
-        if (z < 800) EXPECT_GT(hi, z + 200 - 21);
+        if (z > 200) {
+            EXPECT_LT(lo, z - 200 + 21);
+        }
+        if (z < 800) {
+            EXPECT_GT(hi, z + 200 - 21);
+        }
         EXPECT_TRUE(layer->lines()[0]->GetComponent<MeshRenderer>()->enabled());
     }
     layer->sleeperDistance = 0;
