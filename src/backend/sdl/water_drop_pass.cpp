@@ -9,7 +9,7 @@
 #include "backend/sdl/renderer.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
-#include "platform/screenfx/water_drop_effect.h"
+#include "engine/render/lens_drops.h"
 
 namespace rr::gl {
 namespace {
@@ -17,11 +17,6 @@ namespace {
 // it reads no farther out than this many radii (plus a texel for filtering).
 constexpr float kReach = 1.06f;
 
-bool Live(const WaterDropEffect& fx) {
-    if (!fx.isActiveAndEnabled() || fx.drops().empty() || fx.intensity <= 0) return false;
-    const Camera* cam = fx.camera();
-    return !cam || cam->isActiveAndEnabled();
-}
 }  // namespace
 
 WaterDropPass::~WaterDropPass() {
@@ -78,9 +73,11 @@ bool WaterDropPass::EnsureCopy(int width, int height) {
 
 void WaterDropPass::Draw(int width, int height) {
     dropsDrawn_ = 0;
-    bool any = false;
-    for (const WaterDropEffect* fx : WaterDropEffect::All()) any = any || Live(*fx);
-    if (!any || width <= 0 || height <= 0 || !EnsureCopy(width, height)) return;
+    views_.resize(LensDropSource::All().size());
+    size_t live = 0;
+    for (const LensDropSource* src : LensDropSource::All())
+        if (src->DescribeLens(views_[live])) ++live;
+    if (live == 0 || width <= 0 || height <= 0 || !EnsureCopy(width, height)) return;
 
     program_.Use();
     glUniform2f(screen_, static_cast<float>(width), static_cast<float>(height));
@@ -93,11 +90,10 @@ void WaterDropPass::Draw(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
-    for (const WaterDropEffect* fx : WaterDropEffect::All()) {
-        if (!Live(*fx)) continue;
-        const Camera* cam = fx->camera();
-        PixelRect v = cam ? ViewportPixels(cam->rect, width, height) : PixelRect{0, 0, width, height};
-        if (v.w > 0 && v.h > 0) DrawEffect(*fx, v);
+    for (size_t i = 0; i < live; ++i) {
+        const LensDropsView& fx = views_[i];
+        PixelRect v = fx.camera ? ViewportPixels(fx.camera->rect, width, height) : PixelRect{0, 0, width, height};
+        if (v.w > 0 && v.h > 0) DrawEffect(fx, v);
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -106,16 +102,16 @@ void WaterDropPass::Draw(int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void WaterDropPass::DrawEffect(const WaterDropEffect& fx, const PixelRect& view) {
+void WaterDropPass::DrawEffect(const LensDropsView& fx, const PixelRect& view) {
     vertices_.clear();
     const int vx = view.x, vy = view.y, vw = view.w, vh = view.h;
     // First copy the picture under every drop (before any drop is drawn over it)...
     const float fw = static_cast<float>(vw), fh = static_cast<float>(vh);
     float phase = 0;
-    for (const WaterDrop& d : fx.drops()) {
+    for (const LensDrop& d : fx.drops) {
         phase += 2.39996f;  // the golden angle: neighbouring drops shimmer out of step
-        const float opacity = fx.Opacity(d);
-        const float radius = d.size * fh;
+        const float opacity = d.opacity;
+        const float radius = d.radius * fh;
         if (opacity <= 0 || radius < 0.5f) continue;
         const float cx = static_cast<float>(vx) + d.position.x * fw, cy = static_cast<float>(vy) + d.position.y * fh;
         const float reach = radius * kReach + 1;
@@ -135,10 +131,10 @@ void WaterDropPass::DrawEffect(const WaterDropEffect& fx, const PixelRect& view)
     if (vertices_.empty()) return;
     // ...then draw them all over it.
     const Color& t = fx.tint;
-    glUniform4f(tint_, t.r, t.g, t.b, rr::Clamp01(fx.distortion));
+    glUniform4f(tint_, t.r, t.g, t.b, fx.distortion);
     glUniform4f(clamp_, static_cast<float>(vx) + 0.5f, static_cast<float>(vy) + 0.5f,
                 static_cast<float>(vx + vw) - 0.5f, static_cast<float>(vy + vh) - 0.5f);
-    glUniform1f(time_, fx.time());
+    glUniform1f(time_, fx.time);
     glScissor(vx, vy, vw, vh);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);

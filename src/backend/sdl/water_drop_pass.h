@@ -1,5 +1,5 @@
 #pragma once
-// Rain on the lens, drawn: the drops of every live WaterDropEffect go over the view of its camera
+// Rain on the lens, drawn: the drops of every live lens-drop source go over the view of its camera
 // (the whole window when the effect's object has no camera) once the 3D picture is finished and
 // before the UI. Only the squares under the drops are copied out of the picture to be refracted,
 // so a dry lens costs nothing and a wet one a few dozen small copies and quads.
@@ -11,8 +11,7 @@
 
 #include "backend/sdl/gl_program.h"
 #include "backend/sdl/render_frame.h"
-
-class WaterDropEffect;
+#include "engine/render/lens_drops.h"
 
 namespace rr::gl {
 class Renderer;
@@ -41,7 +40,7 @@ private:
         float opacity, phase;
     };
     bool EnsureCopy(int width, int height);
-    void DrawEffect(const WaterDropEffect& fx, const PixelRect& view);
+    void DrawEffect(const LensDropsView& fx, const PixelRect& view);
 
     Program program_;
     GLint screen_ = -1, clamp_ = -1, tint_ = -1, time_ = -1;
@@ -49,6 +48,7 @@ private:
     int copyWidth_ = 0, copyHeight_ = 0;
     GLint copyFormat_ = 0;
     std::vector<Vertex> vertices_;
+    std::vector<LensDropsView> views_;  // this frame's sources, kept to reuse their storage
     int dropsDrawn_ = 0;
 };
 

@@ -76,6 +76,19 @@ float WaterDropEffect::Opacity(const WaterDrop& d) const {
 
 Camera* WaterDropEffect::camera() const { return GetComponent<Camera>(); }
 
+bool WaterDropEffect::DescribeLens(LensDropsView& out) const {
+    out.drops.clear();
+    if (!isActiveAndEnabled() || drops_.empty() || intensity <= 0) return false;
+    const Camera* cam = camera();
+    if (cam && !cam->isActiveAndEnabled()) return false;  // its view is not drawn
+    out.camera = cam;
+    out.tint = tint;
+    out.distortion = rr::Clamp01(distortion);
+    out.time = time_;
+    for (const WaterDrop& d : drops_) out.drops.push_back(LensDrop{d.position, d.size, Opacity(d)});
+    return true;
+}
+
 void WaterDropEffect::Step(float dt) {
     if (!(dt > 0)) return;
     time_ += dt;

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/lens_drops.h"
 #include "engine/render/registry.h"
 
 class Camera;
@@ -23,7 +24,7 @@ struct WaterDrop {
 };
 
 /// Rain on the lens of the camera on the same object.
-class WaterDropEffect : public Behaviour {
+class WaterDropEffect : public Behaviour, public LensDropSource {
 public:
     WaterDropEffect();
     ~WaterDropEffect() override;
@@ -64,7 +65,10 @@ public:
     /// The camera whose view the drops are drawn over (the one on this object), or nullptr.
     Camera* camera() const;
 
-    /// Every existing effect (live or not); the backend draws those that are live.
+    /// The drops to draw this frame over this effect's camera view; false when there are none.
+    bool DescribeLens(LensDropsView& out) const override;
+
+    /// Every existing effect (live or not).
     static const std::vector<WaterDropEffect*>& All() { return registry().items(); }
 
 private:
