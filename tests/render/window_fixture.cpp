@@ -217,3 +217,11 @@ void WindowTest::Mouse(uint32_t type, Vec2 screen) {
 }
 }  // namespace rendertest
 #endif  // RR_HAVE_WINDOW
+
+#if defined(__SANITIZE_ADDRESS__)
+// In the sanitizer build the render tests skip the leak check at exit: the software GL driver's
+// threads are still winding down when the check stops the world, which can crash the checker,
+// and X11's D-Bus client keeps a buffer to the end. The address and undefined-behaviour checks
+// stay on.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
