@@ -23,10 +23,10 @@ float Display(float v) { return std::clamp((v - 0.1f) / 19.9f, 0.0f, 1.0f); }
 
 class DriveTest : public LevelTest {
 protected:
-    void Start(const LevelSpec& spec = {}) {
+    void Start(const LevelShape& shape = {}) {
         world.UnloadCurrentScene();
         TrackSensor::OnDeadEnd.Clear();
-        Load(spec);
+        Load(shape);
         drive = Get<TrainInputController>("/Drive");
         throttle = Get<Slider>("/Canvas/Throttle");
         followers = {Get<SplineFollower>("/Trains/Train0/Loco"), Get<SplineFollower>("/Trains/Train0/Wagon1"),
@@ -191,9 +191,9 @@ TEST_F(DriveTest, CameraButtonCyclesTheViewsAndTheDragSurfaceFollows) {
     } cases[] = {{3, 4, 1}, {3, 3, 0}, {1, 1, 0}, {1, 3, 0}, {2, 1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.views) + " views, " + std::to_string(c.presses) + " presses");
-        LevelSpec spec;
-        spec.views = c.views;
-        Start(spec);
+        LevelShape shape;
+        shape.views = c.views;
+        Start(shape);
         std::vector<ActivationProbe*> probes;
         for (int v = 0; v < c.views; ++v)
             probes.push_back(Get<ActivationProbe>("/Trains/Train0/Views/View" + std::to_string(v)));

@@ -41,7 +41,7 @@ void RegisterLiveries() {
 
 std::string LiveryName(int i) { return "level_test_livery" + std::to_string(i); }
 
-json LevelScene(const LevelSpec& spec) {
+json LevelScene(const LevelShape& shape) {
     RegisterLiveries();
     // Track: the main line runs on past the junction point P2; the branch leaves from there.
     json mainPts = json::array(), branchPts = json::array();
@@ -70,7 +70,7 @@ json LevelScene(const LevelSpec& spec) {
     json trains = json::array(), trainslist = json::array(), splines = json::array(), cams = json::array(),
          boggies = json::array();
     const char* cars[] = {"Loco", "Wagon1", "Wagon2"};
-    for (int t = 0; t < spec.trains; ++t) {
+    for (int t = 0; t < shape.trains; ++t) {
         std::string root = "/Trains/Train" + std::to_string(t);
         json children = json::array(), followers = json::array(), views = json::array(), viewPaths = json::array();
         for (int c = 0; c < 3; ++c) {
@@ -78,11 +78,11 @@ json LevelScene(const LevelSpec& spec) {
                                               {{{"type", "SplineFollower"},
                                                 {"spline", "/Track/Main"},
                                                 {"positionMode", "absolute"},
-                                                {"position", spec.starts[static_cast<size_t>(c)]}}}}}));
+                                                {"position", shape.starts[static_cast<size_t>(c)]}}}}}));
             followers.push_back(root + "/" + cars[c]);
         }
         children.push_back(Obj("Boggies", {{"children", {Obj("Passenger"), Obj("Cargo"), Obj("Coil"), Obj("Oil")}}}));
-        for (int v = 0; v < spec.views; ++v) {
+        for (int v = 0; v < shape.views; ++v) {
             std::string n = "View" + std::to_string(v);
             views.push_back(
                 Obj(n, {{"active", false},
@@ -92,7 +92,7 @@ json LevelScene(const LevelSpec& spec) {
         children.push_back(Obj("Views", {{"children", views}}));
         trains.push_back(Obj("Train" + std::to_string(t), {{"children", children}}));
         trainslist.push_back(root);
-        splines.push_back({{"splineControllers", followers}, {"splinepositions", spec.starts}});
+        splines.push_back({{"splineControllers", followers}, {"splinepositions", shape.starts}});
         cams.push_back({{"TrainCam", viewPaths}});
         boggies.push_back(root + "/Boggies");
     }
@@ -149,7 +149,7 @@ json LevelScene(const LevelSpec& spec) {
                               {"night", "mat:level_test_night"},
                               {"my_sky", "mat:level_test_day"},
                               {"cloudy", "mat:level_test_cloudy"},
-                              {"counter", spec.counter}}}}});
+                              {"counter", shape.counter}}}}});
 
     json sun = Obj("Sun", {{"components", {{{"type", "Light"}, {"intensity", 0.8}}}}});
     json coins = Obj("Coins", {{"children",
@@ -161,7 +161,7 @@ json LevelScene(const LevelSpec& spec) {
                                  {"children", {Obj("Fx0"), Obj("Fx1")}}});
     json scene = {
         {"objects", {track, Obj("Trains", {{"children", trains}}), roster, canvas, drive, hud, sun, coins, sensor}}};
-    if (spec.particles) scene["objects"].push_back(sparks);
+    if (shape.particles) scene["objects"].push_back(sparks);
     return scene;
 }
 
@@ -195,9 +195,9 @@ void LevelTest::TearDown() {
     Application::targetFrameRate = 60;
 }
 
-void LevelTest::Load(const LevelSpec& spec) {
+void LevelTest::Load(const LevelShape& shape) {
     std::vector<std::string> errors;
-    bool ok = rr::LoadSceneJson(LevelScene(spec), "level.json", errors);
+    bool ok = rr::LoadSceneJson(LevelScene(shape), "level.json", errors);
     std::string all;
     for (auto& e : errors) all += e + "\n";
     ASSERT_TRUE(ok) << all;
@@ -210,7 +210,7 @@ GameObject* LevelTest::Obj(const std::string& path) {
     return g;
 }
 
-SceneFolder::SceneFolder(int levels, const LevelSpec& spec) {
+SceneFolder::SceneFolder(int levels, const LevelShape& shape) {
     namespace fs = std::filesystem;
     dir = fs::temp_directory_path() / ("rr_level_" + std::to_string(::getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -221,7 +221,7 @@ SceneFolder::SceneFolder(int levels, const LevelSpec& spec) {
     for (int i = 1; i <= levels; ++i) {
         std::string name = "Railway Track" + std::to_string(i);
         build["scenes"].push_back(name);
-        json scene = LevelScene(spec);
+        json scene = LevelScene(shape);
         scene["objects"].push_back({{"name", "Level" + std::to_string(i)}});
         std::ofstream(dir / "scenes" / (name + ".json")) << scene.dump();
     }

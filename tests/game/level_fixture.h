@@ -26,7 +26,7 @@ public:
 };
 
 /// The shape of a generated level.
-struct LevelSpec {
+struct LevelShape {
     int trains = 3;                        ///< trains in the roster
     int views = 3;                         ///< camera views per train
     std::vector<float> starts{20, 12, 4};  ///< follower start positions in scene data (absolute metres)
@@ -35,7 +35,7 @@ struct LevelSpec {
 };
 
 /// Scene data of a generated level.
-json LevelScene(const LevelSpec& spec = {});
+json LevelScene(const LevelShape& shape = {});
 
 /// Names of the livery textures the generated levels use (registered on first use).
 std::string LiveryName(int i);
@@ -46,7 +46,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     /// Builds a level into the world; fails the test on any scene-data error.
-    void Load(const LevelSpec& spec = {});
+    void Load(const LevelShape& shape = {});
     /// The object at a scene path (asserts it exists).
     GameObject* Obj(const std::string& path);
     /// The first component of type T on the object at a path.
@@ -67,7 +67,7 @@ protected:
 /// A temporary assets folder with a build list: Boot, Menu and generated levels "Railway Track1"…
 class SceneFolder {
 public:
-    explicit SceneFolder(int levels, const LevelSpec& spec = {});
+    explicit SceneFolder(int levels, const LevelShape& shape = {});
     ~SceneFolder();
     std::filesystem::path dir;
 };

@@ -18,8 +18,8 @@ namespace leveltest {
 namespace {
 class FlowTest : public LevelTest {
 protected:
-    void Start(const LevelSpec& spec = {}) {
-        Load(spec);
+    void Start(const LevelShape& shape = {}) {
+        Load(shape);
         hud = Get<GameHudController>("/HUD");
         Frames(1);
     }
@@ -221,9 +221,9 @@ TEST_F(FlowTest, WeatherStepsThroughSevenLooksAndComesBackToClearDay) {
 }
 
 TEST_F(FlowTest, CounterOutsideTheRingGivesClearDay) {
-    LevelSpec spec;
-    spec.counter = 9;
-    Start(spec);
+    LevelShape shape;
+    shape.counter = 9;
+    Start(shape);
     GameHudController::for_snow = true;
     Obj("/Sun")->SetActive(false);
     hud->change_weather();

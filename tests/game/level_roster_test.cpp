@@ -23,8 +23,8 @@ const char* kCars[] = {"Loco", "Wagon1", "Wagon2"};
 
 class RosterTest : public LevelTest {
 protected:
-    void Start(const LevelSpec& spec = {}) {
-        Load(spec);
+    void Start(const LevelShape& shape = {}) {
+        Load(shape);
         roster = Get<Trainselection>("/Roster");
         drive = Get<TrainInputController>("/Drive");
         hud = Get<GameHudController>("/HUD");
@@ -167,7 +167,7 @@ TEST_F(RosterTest, ReviveRejoinsASplitTrainAndResetsTheJunctions) {
 }
 
 TEST_F(RosterTest, ReviveBeforeTheStartIsRecordedUsesTheLevelData) {
-    LevelSpec noToggle;
+    LevelShape noToggle;
     noToggle.particles = false;  // a level without a particle toggle skips relighting
     Start(noToggle);
     Seconds(0.3);
@@ -181,7 +181,7 @@ TEST_F(RosterTest, ReviveBeforeTheStartIsRecordedUsesTheLevelData) {
 }
 
 TEST_F(RosterTest, ReviveRelightsTheParticleToggleEnabledLast) {
-    LevelSpec noToggle;
+    LevelShape noToggle;
     noToggle.particles = false;
     Start(noToggle);
     for_particles::instance = nullptr;  // whatever an earlier level left

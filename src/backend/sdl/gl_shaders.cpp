@@ -67,8 +67,8 @@ void main() {
     ndl = uTwoSided > 0.5 ? abs(ndl) : max(ndl, 0.0);
     vSun = color.rgb * uLightColor * ndl;
     vec3 h = normalize(uLightDir + normalize(uCameraPos - world.xyz));
-    float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6 : 0.0;
-    vSpecular = uLightColor * spec;
+    float shine = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6 : 0.0;
+    vSpecular = uLightColor * shine;
     vBase = vec4(color.rgb * (uAmbient + uEmission), color.a);
 #else
     vBase = color;
