@@ -39,8 +39,8 @@ TEST_F(ScreenFxTest, TheEnableSwitchStartsADryLensAndSwitchingOffWipesIt) {
     EXPECT_TRUE(fx->drops().empty());
     fx->SetEnabled(true);
     EXPECT_FLOAT_EQ(fx->time(), 0) << "each shower starts over";
-    EXPECT_TRUE(std::find(WaterDropEffect::All().begin(), WaterDropEffect::All().end(), fx) !=
-                WaterDropEffect::All().end());
+    const auto& sources = LensDropSource::All();  // where the window finds what to draw
+    EXPECT_TRUE(std::find(sources.begin(), sources.end(), fx) != sources.end());
     EXPECT_EQ(fx->camera(), fx->GetComponent<Camera>());
 }
 

@@ -25,17 +25,9 @@ RR_REFLECT(WaterDropEffect) {
         .method("Clear", &WaterDropEffect::Clear);
 }
 
-rr::Registry<WaterDropEffect>& WaterDropEffect::registry() {
-    static rr::Registry<WaterDropEffect> r;
-    return r;
-}
+WaterDropEffect::WaterDropEffect() { Reseed(); }
 
-WaterDropEffect::WaterDropEffect() {
-    registry().Add(this);
-    Reseed();
-}
-
-WaterDropEffect::~WaterDropEffect() { registry().Remove(this); }
+WaterDropEffect::~WaterDropEffect() = default;
 
 void WaterDropEffect::OnEnable() {
     // Each shower starts on a dry lens with the same sequence of drops.

@@ -10,7 +10,6 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/lens_drops.h"
-#include "engine/render/registry.h"
 
 class Camera;
 
@@ -68,12 +67,7 @@ public:
     /// The drops to draw this frame over this effect's camera view; false when there are none.
     bool DescribeLens(LensDropsView& out) const override;
 
-    /// Every existing effect (live or not).
-    static const std::vector<WaterDropEffect*>& All() { return registry().items(); }
-
 private:
-    friend class rr::Registry<WaterDropEffect>;
-    static rr::Registry<WaterDropEffect>& registry();
     void Step(float dt);
     void Spawn();
     void Reseed();
@@ -83,5 +77,4 @@ private:
     float time_ = 0;
     float spawnDebt_ = 0;
     uint64_t rng_ = 0;
-    size_t registrySlot_ = 0;
 };
