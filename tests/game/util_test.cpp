@@ -1,6 +1,8 @@
 // Saved progress through Util: keys, defaults and the per-mode level key.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/type_info.h"
 #include "game/menu/ui_manager.h"
@@ -92,4 +94,20 @@ TEST(CarriedGlobals, StartValuesAndSetByName) {
     Util::TrainIndex = 0;
     ASSERT_NE(rr::FindStatic("UIManager.level_selection_on"), nullptr);
 }
+TEST_F(UtilTest, CoinChangesHoldAtTheIntegerLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const struct {
+        int balance, delta, expected;
+    } cases[] = {
+        {120, 100, 220}, {800, -500, 300}, {500, -500, 0},
+        {kMax - 50, 100, kMax}, {kMax, 1, kMax}, {kMax, kMax, kMax},
+        {kMin + 5, -10, kMin}, {-20, 5, -15},
+    };
+    for (const auto& c : cases) {
+        PlayerPrefs::SetInt("coins", c.balance);
+        Util::AddCoins(c.delta);
+        EXPECT_EQ(Util::GetCoins(), c.expected) << c.balance << " + " << c.delta;
+    }
+}
+
 }  // namespace

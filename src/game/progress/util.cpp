@@ -1,5 +1,8 @@
 #include "game/progress/util.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/reflect.h"
 #include "game/menu/ui_manager.h"
@@ -10,6 +13,15 @@ int Util::TrainIndex = 0;
 int Util::GetCoins() { return PlayerPrefs::GetInt("coins", 0); }
 
 void Util::SetCoins(int value) { PlayerPrefs::SetInt("coins", value); }
+
+int Util::SaturatedSum(int balance, int delta) {
+    const int64_t sum = static_cast<int64_t>(balance) + delta;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+void Util::AddCoins(int delta) { SetCoins(SaturatedSum(GetCoins(), delta)); }
 
 std::string Util::LevelKey(int mode) {
     switch (mode) {

@@ -16,6 +16,10 @@ public:
     static int GetCoins();
     /// Stores the coin balance as given.
     static void SetCoins(int value);
+    /// `balance + delta`, held at the 32-bit limits instead of wrapping round.
+    static int SaturatedSum(int balance, int delta);
+    /// Adds `delta` (negative to spend) to the stored balance, held at the 32-bit limits.
+    static void AddCoins(int delta);
     /// Levels cleared in the current mode.
     static int GetLevel();
     /// Stores the levels cleared in the current mode; nothing for a mode outside 0 to 3.
