@@ -105,6 +105,24 @@ TEST_F(SceneLoaderTest, BuildsObjectsFieldsAndReferences) {
     EXPECT_EQ(g_hooks, (std::vector<std::string>{"A.Awake", "C.Awake"}));
 }
 
+TEST_F(SceneLoaderTest, BindingsShowAndHideObjectsThroughTheirTransform) {
+    json scene = R"({"objects": [
+        {"name": "Close", "components": [{"type": "LoaderProbe", "actions": [
+            {"target": "/Panel", "component": "Transform", "call": "SetActive", "arg": false},
+            {"target": "/Other", "component": "Transform", "call": "SetActive", "arg": true}]}]},
+        {"name": "Panel"},
+        {"name": "Other", "active": false}
+    ]})"_json;
+    ASSERT_TRUE(Load(scene)) << (errors.empty() ? "" : errors[0]);
+    std::string err;
+    GameObject* panel = rr::ResolvePath("/Panel", nullptr, nullptr, err);
+    GameObject* other = rr::ResolvePath("/Other", nullptr, nullptr, err);
+    ASSERT_TRUE(panel && other);
+    rr::InvokeAll(rr::ResolvePath("/Close", nullptr, nullptr, err)->GetComponent<LoaderProbe>()->actions);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(other->activeSelf());
+}
+
 TEST_F(SceneLoaderTest, PrefabInstancesAreIndependentAndResolveInside) {
     Write("prefabs/Car.json", R"({"name": "Car", "components": [{"type": "LoaderProbe", "other": "/Wheel", "count": 1}],
                                  "children": [{"name": "Wheel"}]})"_json);

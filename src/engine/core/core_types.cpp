@@ -1,4 +1,5 @@
 // Reflection of the runtime's own base classes.
+#include "engine/core/game_object.h"
 #include "engine/reflect/reflect.h"
 
 RR_REFLECT(Component) { rr::Type<Component>("Component"); }
@@ -11,4 +12,8 @@ RR_REFLECT(Behaviour) {
         .method("SetEnabled", &Behaviour::SetEnabled);
 }
 
-RR_REFLECT(Transform) { rr::Type<Transform>("Transform").base<Component>(); }
+RR_REFLECT(Transform) {
+    // A button that opens or closes a panel of its own binds to the panel's transform, which every
+    // object has.
+    rr::Type<Transform>("Transform").base<Component>().method("SetActive", &Transform::SetObjectActive);
+}

@@ -45,6 +45,8 @@ Transform* Transform::root() {
     return t;
 }
 
+void Transform::SetObjectActive(bool active) { gameObject()->SetActive(active); }
+
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (p == parent_) return;
     for (Transform* a = p; a; a = a->parent_) RR_ASSERT(a != this, "cannot parent an object under itself");

@@ -14,6 +14,8 @@ public:
 
     /// The parent transform, or nullptr at the root.
     Transform* parent() const { return parent_; }
+    /// Shows or hides this object (scene bindings reach every object through its transform).
+    void SetObjectActive(bool active);
     /// Moves this object under a new parent (nullptr: root of its scene), keeping the world pose
     /// when worldPositionStays is true.
     void SetParent(Transform* p, bool worldPositionStays = true);

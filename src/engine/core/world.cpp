@@ -80,6 +80,7 @@ GameObject* World::CreateObject(const std::string& name, Transform* parent) {
     auto t = std::make_unique<Transform>();
     Transform* tp = t.get();
     t->go_ = go;
+    t->type_ = rr::FindTypeOf(typeid(Transform));
     go->components_.push_back(std::move(t));
     go->transform_ = tp;
     if (parent) {
