@@ -50,8 +50,8 @@ void Trainselection::OnEnable() {
 
 int Trainselection::ChosenTrain(const Trainselection& roster) {
     const int t = Util::TrainIndex;
-    const size_t trains = std::min({roster.trainslist.size(), roster.trainSplines.size(), roster.CameraList.size(),
-                                    roster.boggiess.size()});
+    const size_t trains = std::min(
+        {roster.trainslist.size(), roster.trainSplines.size(), roster.CameraList.size(), roster.boggiess.size()});
     if (t >= 0 && static_cast<size_t>(t) < trains) return t;
     // An index the menu carried from a bigger roster, or a bad --set: the level still runs, and the
     // global is put right so the drive controller, the camera effects, a restart and the next
