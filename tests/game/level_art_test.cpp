@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -141,11 +142,12 @@ TEST_P(ShippedLevelTest, EveryModelHasAMaterialForEachSlotAndTheWagonsShareOne) 
     EXPECT_GT(renderers, 100);
 
     // Every wagon of every train and mode has the roster's livery material in slot 0, so picking a
-    // livery repaints them all; each train's locomotive has a livery of its own.
+    // livery repaints them all; every locomotive wears a textured livery on a locomotive model, and
+    // the first three trains (red, blue, green) each one of their own.
     auto* roster = FindObjectOfType<Trainselection>(true);
     ASSERT_TRUE(roster && roster->buggy);
     EXPECT_EQ(roster->buggy, Material::Get("wagon"));
-    std::set<const Material*> locos;
+    std::map<std::string, const Material*> locos;
     int wagons = 0;
     for (SplineFollower* f : FindObjectsOfType<SplineFollower>(true)) {
         auto* body = f->gameObject()->GetComponentInChildren<MeshRenderer>(true);
@@ -155,14 +157,21 @@ TEST_P(ShippedLevelTest, EveryModelHasAMaterialForEachSlotAndTheWagonsShareOne) 
             EXPECT_EQ(body->sharedMaterial(), roster->buggy) << path;
             ++wagons;
         } else if (f->gameObject()->name == "Locomotive") {
-            EXPECT_EQ(body->mesh, rr::Assets::Find<Mesh>("locomotive"));
+            ASSERT_TRUE(body->mesh);
+            EXPECT_EQ(body->mesh->name.rfind("locomotive", 0), 0u) << path << ": " << body->mesh->name;
             ASSERT_TRUE(body->sharedMaterial());
             EXPECT_TRUE(body->sharedMaterial()->mainTexture) << path;
-            locos.insert(body->sharedMaterial().get());
+            locos[path] = body->sharedMaterial().get();
         }
     }
-    EXPECT_EQ(wagons, 3 * 4 * 3);  // three trains, four modes, three wagons
-    EXPECT_EQ(locos.size(), 3u);
+    EXPECT_EQ(roster->trainslist.size(), 6u);
+    EXPECT_EQ(wagons, 6 * 4 * 3);  // six trains, four modes, three wagons
+    EXPECT_EQ(locos.size(), 6u);
+    const char* liveries[] = {"loco_red", "loco_blue", "loco_green"};
+    for (int t = 0; t < 3; ++t) {
+        const std::string loco = "/Trains/Train" + std::to_string(t) + "/Locomotive";
+        EXPECT_EQ(locos[loco], Material::Get(liveries[t]).get()) << loco;
+    }
 }
 
 TEST_P(ShippedLevelTest, TheTrackIsLaidAlongEverySpline) {

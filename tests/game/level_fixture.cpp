@@ -159,8 +159,11 @@ json LevelScene(const LevelShape& shape) {
     // A particle toggle lighting its second effect.
     json sparks = Obj("Sparks", {{"components", {{{"type", "for_particles"}, {"child_active", 1}}}},
                                  {"children", {Obj("Fx0"), Obj("Fx1")}}});
-    json scene = {
-        {"objects", {track, Obj("Trains", {{"children", trains}}), roster, canvas, drive, hud, sun, coins, sensor}}};
+    json objects = shape.driveFirst
+                       ? json::array({track, Obj("Trains", {{"children", trains}}), canvas, drive, hud, roster})
+                       : json::array({track, Obj("Trains", {{"children", trains}}), roster, canvas, drive, hud});
+    for (const json& o : {sun, coins, sensor}) objects.push_back(o);
+    json scene = {{"objects", objects}};
     if (shape.particles) scene["objects"].push_back(sparks);
     return scene;
 }

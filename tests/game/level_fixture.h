@@ -32,6 +32,8 @@ struct LevelShape {
     std::vector<float> starts{20, 12, 4};  ///< follower start positions in scene data (absolute metres)
     bool particles = true;                 ///< the level has a particle toggle
     int counter = 0;                       ///< the weather counter in scene data
+    bool driveFirst = false;               ///< the drive controller and HUD come before the roster, so
+                                           ///< they are enabled before it sets the level up
 };
 
 /// Scene data of a generated level.

@@ -1,5 +1,7 @@
 // The level flow: win and fail sequences in real and scaled time, pause, the turn arrows, restart,
 // next and main menu, and the weather ring with its flags carried across levels.
+#include <climits>
+
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/prefs/player_prefs.h"
@@ -38,7 +40,11 @@ TEST_F(FlowTest, FirstFrameRunsTheLevelAndListensForDeadEnds) {
 }
 
 TEST_F(FlowTest, WinPaysOneHundredFreezesAndShowsConfettiThenPanelInRealTime) {
-    for (int balance : {0, 1200}) {
+    // A balance near the top holds at the 32-bit limit instead of wrapping round to a debt.
+    const struct {
+        int balance, after;
+    } cases[] = {{0, 100}, {1200, 1300}, {INT_MAX - 100, INT_MAX}, {INT_MAX - 40, INT_MAX}, {INT_MAX, INT_MAX}};
+    for (const auto& [balance, after] : cases) {
         SCOPED_TRACE(balance);
         world.UnloadCurrentScene();
         PlayerPrefs::SetInt("coins", balance);
@@ -46,7 +52,7 @@ TEST_F(FlowTest, WinPaysOneHundredFreezesAndShowsConfettiThenPanelInRealTime) {
         Get<Text>("/Canvas/LevelComplete/Cash")->text = "999";
         const double scaled = Time::time;
         hud->TrackSensor_OnTrainParking();
-        EXPECT_EQ(Util::GetCoins(), balance + 100);
+        EXPECT_EQ(Util::GetCoins(), after);
         EXPECT_EQ(Get<Text>("/Canvas/LevelComplete/Cash")->text, "100");
         EXPECT_FALSE(Shown("/Canvas/Controls"));
         EXPECT_EQ(Time::timeScale, 0);

@@ -1,5 +1,7 @@
 // The train roster: level setup of the chosen train, mode and livery; recording the start; and the
 // revive, including trains split over two splines and junctions armed during the run.
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
@@ -102,6 +104,87 @@ TEST_F(RosterTest, SetupShowsOnlyTheChosenTrainWithItsModesWagonsAndLivery) {
         EXPECT_TRUE(Obj(mine + "/Views/View0")->activeInHierarchy());
         EXPECT_EQ(Get<CameraDrag>("/Canvas/Drag")->customCamera.get(), Get<CustomCamera>(mine + "/Views/View0"));
     }
+}
+
+// A train, livery or mode index the level has nothing for (carried from a bigger roster, or set
+// by hand) never stops the level: each is named once as an error and written back as 0, so train
+// 0 runs with livery 0 and the passenger set, whichever of the drive controller and the roster is
+// enabled first; the start is recorded and the revive works on that train, and a restart loads
+// without a word.
+TEST_F(RosterTest, AStaleIndexPlaysTrainZeroLiveryZeroOrThePassengerSet) {
+    const struct {
+        int train, livery, mode;
+    } cases[] = {{9, 2, 1}, {-1, 1, 3}, {1, 7, 2}, {2, -1, 0}, {1, 3, 4}, {0, 1, -1}, {9, 7, 4}, {3, 4, 4}};
+    const char* modes[] = {"Passenger", "Cargo", "Coil", "Oil"};
+    for (const auto& c : cases)
+        for (bool driveFirst : {false, true}) {
+            const bool staleTrain = c.train < 0 || c.train >= 3, staleLivery = c.livery < 0 || c.livery >= 4,
+                       staleMode = c.mode < 0 || c.mode >= 4;
+            const int train = staleTrain ? 0 : c.train, livery = staleLivery ? 0 : c.livery,
+                      mode = staleMode ? 0 : c.mode;
+            SCOPED_TRACE("train " + std::to_string(c.train) + " livery " + std::to_string(c.livery) + " mode " +
+                         std::to_string(c.mode) + (driveFirst ? ", drive controller first" : ", roster first"));
+            world.UnloadCurrentScene();
+            TrackSensor::OnDeadEnd.Clear();
+            Debug::ClearLines();
+            Util::TrainIndex = c.train;
+            UIManager::texture_index = c.livery;
+            UIManager::mode_index = c.mode;
+            LevelShape shape;
+            shape.driveFirst = driveFirst;
+            Load(shape);
+            roster = Get<Trainselection>("/Roster");
+            drive = Get<TrainInputController>("/Drive");
+            main = Get<SplineComputer>("/Track/Main");
+
+            EXPECT_EQ(Util::TrainIndex, train);
+            EXPECT_EQ(UIManager::texture_index, livery);
+            EXPECT_EQ(UIManager::mode_index, mode);
+            std::vector<std::string> errors;
+            for (const std::string& l : Debug::Lines())
+                if (l.rfind("[error]", 0) == 0) errors.push_back(l);
+            auto named = [&](const std::string& what) {
+                return std::count_if(errors.begin(), errors.end(),
+                                     [&](const std::string& e) { return e.find(what) != std::string::npos; });
+            };
+            EXPECT_EQ(named("Util.TrainIndex " + std::to_string(c.train) + " "), staleTrain ? 1 : 0);
+            EXPECT_EQ(named("UIManager.texture_index " + std::to_string(c.livery) + " "), staleLivery ? 1 : 0);
+            EXPECT_EQ(named("UIManager.mode_index " + std::to_string(c.mode) + " "), staleMode ? 1 : 0);
+            EXPECT_EQ(static_cast<int>(errors.size()), staleTrain + staleLivery + staleMode);
+            EXPECT_TRUE(Debug::HasLine("[info] train_index" + std::to_string(train)));
+
+            const std::string mine = "/Trains/Train" + std::to_string(train);
+            for (int t = 0; t < 3; ++t)
+                EXPECT_EQ(Obj("/Trains/Train" + std::to_string(t))->activeSelf(), t == train) << "train " << t;
+            for (int m = 0; m < 4; ++m)
+                EXPECT_EQ(Obj(mine + "/Boggies/" + modes[m])->activeSelf(), m == mode) << modes[m];
+            EXPECT_EQ(roster->buggy->GetTexture("_MainTex"), roster->buggy_texture[static_cast<size_t>(livery)]);
+            ASSERT_EQ(drive->splineControllers.size(), 3u);
+            EXPECT_EQ(drive->splineControllers[0].get(), Get<SplineFollower>(mine + "/Loco"));
+            EXPECT_EQ(drive->cameralist[0].get(), Obj(mine + "/Views/View0"));
+            EXPECT_TRUE(Obj(mine + "/Views/View0")->activeInHierarchy());
+
+            // The run goes on with that train: its start is recorded, it drives, and a revive
+            // brings it back.
+            Seconds(1.1);
+            EXPECT_EQ(roster->trainSplines[static_cast<size_t>(train)].splinepositions,
+                      (std::vector<float>{20, 12, 4}));
+            cars.clear();
+            for (const char* car : kCars) cars.push_back(Get<SplineFollower>(mine + "/" + car));
+            Drive(10, 3);
+            EXPECT_GT(cars[0]->GetPosition(), 25);
+            Crash();
+            roster->do_revivie();
+            ExpectAtStart({20, 12, 4});
+
+            // A restart, or the next level, finds the globals put right.
+            world.UnloadCurrentScene();
+            TrackSensor::OnDeadEnd.Clear();
+            Debug::ClearLines();
+            Load(shape);
+            for (const std::string& l : Debug::Lines()) EXPECT_NE(l.rfind("[error]", 0), 0u) << l;
+            EXPECT_TRUE(Obj(mine)->activeSelf());
+        }
 }
 
 TEST_F(RosterTest, StartIsRecordedAfterOneSecondOfPlay) {

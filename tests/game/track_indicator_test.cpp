@@ -203,7 +203,6 @@ TEST_F(IndicatorTest, WithoutAUsableRosterTheRestEvenSoHappens) {
          "Trainselection.instance is not set"},
         {"the roster is gone", [](IndicatorTest& t) { t.world.DestroyImmediate(t.roster->gameObject()); },
          "is not set"},
-        {"the chosen train has no camera list entry", [](IndicatorTest&) { Util::TrainIndex = 2; }, "no entry 2"},
         {"the chosen train has no camera", [](IndicatorTest& t) { t.roster->CameraList[1].TrainCam.clear(); },
          "TrainCam is empty"},
         {"the chosen train's first rig is gone",
@@ -229,6 +228,26 @@ TEST_F(IndicatorTest, WithoutAUsableRosterTheRestEvenSoHappens) {
             << errors[0];
         EXPECT_NE(errors[0].find(c.inError), std::string::npos) << errors[0];
         EXPECT_EQ(Restarts(0), 0);
+    }
+}
+
+// A train index the roster has no train for is put right rather than skipped: train 0's effect
+// restarts, the index reads 0 from then on, and the stale index is named once.
+TEST_F(IndicatorTest, AStaleTrainIndexRestartsTrainZerosEffect) {
+    for (int stale : {2, -1}) {
+        SCOPED_TRACE(stale);
+        Debug::ClearLines();
+        Util::TrainIndex = stale;
+        const int before = Restarts(0);
+        Pass();
+        Pass();
+        EXPECT_EQ(Restarts(0), before + 2);
+        EXPECT_EQ(Restarts(1), 0);
+        EXPECT_EQ(Util::TrainIndex, 0);
+        EXPECT_TRUE(panel->activeSelf());
+        std::vector<std::string> errors = Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("Util.TrainIndex " + std::to_string(stale)), std::string::npos) << errors[0];
     }
 }
 

@@ -1,6 +1,7 @@
 // Coins credit the saved balance once, at once, for the coin collector only, and go with their
 // pickup sound; particle toggles light one child, go dark for the train's sensor object and
 // replay the chosen train's camera effect object.
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,8 +64,16 @@ TEST_F(CoinTest, OnlyTheCollectorCollects) {
         bool collects;
         int after;  // -1: still no key
     } cases[] = {
-        {"Player", 5, -1, true, 5},     {"Player", 5, 7, true, 12},   {"Player", 0, -1, true, 0},
-        {"junction", 5, -1, false, -1}, {"Untagged", 5, 3, false, 3}, {"player", 5, -1, false, -1},
+        {"Player", 5, -1, true, 5},
+        {"Player", 5, 7, true, 12},
+        {"Player", 0, -1, true, 0},
+        {"junction", 5, -1, false, -1},
+        {"Untagged", 5, 3, false, 3},
+        {"player", 5, -1, false, -1},
+        // A balance at the top holds there instead of wrapping round to a debt.
+        {"Player", 5, INT_MAX - 5, true, INT_MAX},
+        {"Player", 5, INT_MAX - 2, true, INT_MAX},
+        {"Player", 5, INT_MAX, true, INT_MAX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " amount " + std::to_string(c.amount));
@@ -237,12 +246,32 @@ TEST_F(ParticleToggleTest, LastEnabledToggleIsTheInstance) {
     EXPECT_EQ(s->get(), "/Toggle");
 }
 
+// A train index the roster has no train for plays train 0: its effect object is the one replayed,
+// and the index is written back so every later lookup agrees.
+TEST_F(ParticleToggleTest, AStaleTrainIndexReplaysTrainZerosEffect) {
+    for (int stale : {5, -1}) {
+        SCOPED_TRACE(stale);
+        Util::TrainIndex = stale;
+        Debug::ClearLines();
+        const int before = CountOf("Effect0.OnEnable");
+        MoveAndStep("/Sensor", Vec3(0, 0, 0));
+        MoveAndStep("/Sensor", Vec3(-50, 0, 0));
+        EXPECT_EQ(Lit(), "none");
+        EXPECT_EQ(CountOf("Effect0.OnEnable"), before + 1);
+        EXPECT_EQ(Util::TrainIndex, 0);
+        EXPECT_EQ(Trainselection::CameraEffectObject(), At("/Rig0/Body/Effect0"));
+        EXPECT_TRUE(Debug::HasLine("[error] Util.TrainIndex " + std::to_string(stale) +
+                                   " names no train of the roster '/Roster' (2 trains): train 0 runs"));
+        EXPECT_FALSE(Debug::HasLine("[error] for_particles: the chosen train has no camera effect object"));
+    }
+    EXPECT_EQ(CountOf("Effect1.OnEnable"), 0);
+}
+
 TEST_F(ParticleToggleTest, MissingRosterStillPutsTheEffectsOut) {
     const struct {
         const char* what;
         std::function<void()> breakIt;
     } cases[] = {
-        {"no such train in the roster", [] { Util::TrainIndex = 5; }},
         {"a level without a roster", [] { Trainselection::instance = nullptr; }},
         {"the roster is gone", [this] { world.DestroyImmediate(roster->gameObject()); }},
     };

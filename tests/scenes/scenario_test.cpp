@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -421,6 +422,81 @@ TEST_F(ScenarioTest, PauseDuringTheFailDelayPostponesThePanel) {
     EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed"));
     EXPECT_EQ(end["scene"]["name"], "Menu");
     EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true);
+}
+
+// The back key is never dead in a level: Escape pauses and resumes (a press on the pause panel
+// resumes and no more, and P and Escape take turns either way round), and on the fail panel it
+// works the menu button.
+TEST_F(ScenarioTest, TheBackKeyPausesResumesAndLeavesTheFailPanelForTheMenu) {
+    const std::string level = kLevels[0];
+    double crash = FindDeadEnd(level, "back_key.txt");
+    ASSERT_GT(crash, 0);
+    json end = Run(level, Expand("back_key.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 3.5)});
+    ASSERT_FALSE(end.is_null());
+    const struct {
+        const char* dump;
+        bool paused;
+    } steps[] = {{"paused.json", true},       {"resumed.json", false},
+                 {"paused_by_p.json", true},  {"resumed_by_escape.json", false},
+                 {"paused_again.json", true}, {"resumed_by_p.json", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.dump);
+        json d = Dump(step.dump);
+        EXPECT_EQ(d["timeScale"], step.paused ? 0 : 1);
+        EXPECT_EQ(Active(d, "/Canvas/Pause"), step.paused);
+    }
+    EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed"));
+    EXPECT_EQ(end["scene"]["name"], "Menu");
+    EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true) << "the menu button, not restart";
+}
+
+// On the level-complete panel the back key works the menu button too.
+TEST_F(ScenarioTest, TheBackKeyOnTheLevelCompletePanelOpensTheMenu) {
+    const std::string level = kLevels[0];
+    double win = FindWin(level);
+    ASSERT_GT(win, 0);
+    json end = Run(level, Expand("win_back_key.txt", {{"win", win}}), {"--autoplay", "--seconds", Seconds(win + 5)});
+    ASSERT_FALSE(end.is_null());
+    EXPECT_TRUE(Active(Dump("complete.json"), "/Canvas/LevelComplete"));
+    EXPECT_EQ(end["scene"]["name"], "Menu");
+    EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true);
+    EXPECT_EQ(end["statics"]["Util.selectedlevel"], 1) << "not the next button";
+}
+
+// A train index the roster has no train for (carried from a bigger roster, or set by hand) never
+// stops a level: it is named once in the log, train 0 runs with the passenger set, the index
+// reads 0 from then on, and the autoplay driver wins.
+TEST_F(ScenarioTest, AStaleTrainIndexPlaysTrainZeroAndStillWins) {
+    const std::string level = kLevels[0];
+    const fs::path log = dir / "run.log";
+    Result r;
+    json end =
+        Run(level, "", {"--autoplay", "--seconds", "100", "--set", "Util.TrainIndex=9", "--log", log.string()}, &r);
+    ASSERT_FALSE(end.is_null());
+    EXPECT_EQ(end["timeScale"], 0) << "won";
+    EXPECT_NE(r.out.find("autoplay: won " + level), std::string::npos) << r.out;
+    EXPECT_EQ(end["statics"]["Util.TrainIndex"], 0);
+    for (int t = 0; t < 6; ++t) EXPECT_EQ(Active(end, "/Trains/Train" + std::to_string(t)), t == 0) << "train " << t;
+    EXPECT_TRUE(Active(end, "/Trains/Train0/Wagons/Passenger"));
+    EXPECT_EQ(Hud(end)["splineControllers"][0], "/Trains/Train0/Locomotive");
+    EXPECT_TRUE(Active(end, "/Trains/Train0/Cam0"));
+    std::istringstream in(ReadFile(log));
+    int named = 0;
+    for (std::string line; std::getline(in, line);)
+        named += line.rfind("[error] Util.TrainIndex 9 names no train of the roster", 0) == 0;
+    EXPECT_EQ(named, 1);
+}
+
+// Coins picked up along the line and the win's reward stop at the top of the balance instead of
+// wrapping round to a debt: the pickups alone reach the top from here.
+TEST_F(ScenarioTest, ABalanceNearTheTopHoldsThere) {
+    WriteFile(dir / "data" / "prefs.json", json{{"coins", INT_MAX - 20}}.dump());
+    Result r;
+    json end = Run(kLevels[0], "", {"--autoplay", "--seconds", "100"}, &r);
+    ASSERT_FALSE(end.is_null());
+    EXPECT_EQ(end["timeScale"], 0) << "won";
+    EXPECT_NE(r.out.find("autoplay: won"), std::string::npos) << r.out;
+    EXPECT_EQ(Coins(end), INT_MAX);
 }
 
 // Any train of the roster with any wagon set plays the level: only the chosen train and set are

@@ -60,7 +60,7 @@ void GameHudController::resumeBtnHandler() {
 
 void GameHudController::TrackSensor_OnTrainParking() {
     if (cashlevelComplete) cashlevelComplete->text = "100";
-    Util::SetCoins(Util::GetCoins() + 100);
+    Util::AddCoins(100);
     Show(Controlls, false);
     // Frozen from here until the next scene: physics stops, so the parking zone cannot fire again.
     Time::timeScale = 0;

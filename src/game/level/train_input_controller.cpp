@@ -9,7 +9,6 @@
 #include "game/camera/custom_camera.h"
 #include "game/level/track_sensor.h"
 #include "game/level/trainselection.h"
-#include "game/progress/util.h"
 
 namespace {
 // Gauges and engine sound share one mapping: 0.1 shows nothing, 20 shows full.
@@ -40,9 +39,10 @@ void TrainInputController::OnDestroy() {
 }
 
 void TrainInputController::SelectTrain() {
-    int i = Util::TrainIndex;
     RR_ASSERT(trainselection, "TrainInputController needs its trainselection roster");
     Trainselection& roster = *trainselection;
+    // Checked here too: this controller may be enabled before the roster sets the level up.
+    const int i = Trainselection::ChosenTrain(roster);
     Entry(roster.trainslist, i, "Trainselection.trainslist")->SetActive(true);
     BindCameras(i);
     splineControllers = Entry(roster.trainSplines, i, "Trainselection.trainSplines").splineControllers;

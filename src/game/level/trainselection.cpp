@@ -1,5 +1,6 @@
 #include "game/level/trainselection.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/assert.h"
@@ -23,7 +24,7 @@ T& Entry(std::vector<T>& list, int i, const char* what) {
 
 void Trainselection::OnEnable() {
     instance = this;
-    const int t = Util::TrainIndex;
+    const int t = ChosenTrain(*this);
     Debug::Log("train_index" + std::to_string(t));
     for (auto& train : trainslist)
         if (GameObject* g = train.get()) g->SetActive(false);
@@ -34,12 +35,8 @@ void Trainselection::OnEnable() {
     Transform* holder = wagons->transform();
     Debug::Log(std::to_string(holder->childCount()));
     for (int i = 0; i < holder->childCount(); ++i) holder->GetChild(i)->gameObject()->SetActive(false);
-    if (buggy)
-        buggy->SetTexture(Material::kMainTex,
-                          Entry(buggy_texture, UIManager::texture_index, "Trainselection.buggy_texture"));
-    RR_ASSERT(UIManager::mode_index >= 0 && UIManager::mode_index < holder->childCount(),
-              "the chosen train's wagon holder has no set for mode " + std::to_string(UIManager::mode_index));
-    holder->GetChild(UIManager::mode_index)->gameObject()->SetActive(true);
+    PaintWagons();
+    ShowWagons(wagons);
 
     // What a revive goes back to before the start is recorded: the splines and junction flags as
     // the level data has them.
@@ -51,9 +48,50 @@ void Trainselection::OnEnable() {
     Invoke("get_positions", 1);
 }
 
+int Trainselection::ChosenTrain(const Trainselection& roster) {
+    const int t = Util::TrainIndex;
+    const size_t trains = std::min(
+        {roster.trainslist.size(), roster.trainSplines.size(), roster.CameraList.size(), roster.boggiess.size()});
+    if (t >= 0 && static_cast<size_t>(t) < trains) return t;
+    // An index the menu carried from a bigger roster, or a bad --set: the level still runs, and the
+    // global is put right so the drive controller, the camera effects, a restart and the next
+    // level all play the same train.
+    Debug::LogError("Util.TrainIndex " + std::to_string(t) + " names no train of the roster '" +
+                    rr::PathOf(roster.gameObject()) + "' (" + std::to_string(trains) + " trains): train 0 runs");
+    Util::TrainIndex = 0;
+    return 0;
+}
+
+void Trainselection::PaintWagons() {
+    if (!buggy) return;
+    const int livery = UIManager::texture_index;
+    if (livery < 0 || livery >= static_cast<int>(buggy_texture.size())) {
+        Debug::LogError("UIManager.texture_index " + std::to_string(livery) + " names no livery of the roster '" +
+                        rr::PathOf(gameObject()) + "' (" + std::to_string(buggy_texture.size()) +
+                        " liveries): livery 0 is painted");
+        UIManager::texture_index = 0;
+        if (buggy_texture.empty()) return;
+    }
+    buggy->SetTexture(Material::kMainTex, buggy_texture[static_cast<size_t>(UIManager::texture_index)]);
+}
+
+void Trainselection::ShowWagons(GameObject* wagons) {
+    Transform* holder = wagons->transform();
+    const int mode = UIManager::mode_index;
+    if (mode < 0 || mode >= holder->childCount()) {
+        Debug::LogError("UIManager.mode_index " + std::to_string(mode) + " names no wagon set of '" +
+                        rr::PathOf(wagons) + "' (" + std::to_string(holder->childCount()) +
+                        " sets): the passenger set runs");
+        // Written back, so the level progress this run unlocks is the passenger mode's too.
+        UIManager::mode_index = 0;
+        if (holder->childCount() == 0) return;
+    }
+    holder->GetChild(UIManager::mode_index)->gameObject()->SetActive(true);
+}
+
 void Trainselection::RecordStartSplines() {
     startSplines_.clear();
-    for (auto& f : Entry(trainSplines, Util::TrainIndex, "Trainselection.trainSplines").splineControllers)
+    for (auto& f : Entry(trainSplines, ChosenTrain(*this), "Trainselection.trainSplines").splineControllers)
         startSplines_.push_back(f ? f->spline : Ref<SplineComputer>());
 }
 
@@ -63,7 +101,7 @@ void Trainselection::RecordJunctions() {
 }
 
 void Trainselection::get_positions() {
-    TrainSpline& train = Entry(trainSplines, Util::TrainIndex, "Trainselection.trainSplines");
+    TrainSpline& train = Entry(trainSplines, ChosenTrain(*this), "Trainselection.trainSplines");
     Debug::Log(std::to_string(train.splineControllers.size()));
     if (train.splinepositions.size() < train.splineControllers.size())
         train.splinepositions.resize(train.splineControllers.size(), 0.0f);
@@ -98,7 +136,7 @@ void Trainselection::do_revivie() {
     // Every follower goes back onto the spline it started on before its position is applied: a
     // wagon that had already taken a branch would otherwise be put at the start distance of the
     // branch, splitting the train.
-    TrainSpline& train = Entry(trainSplines, Util::TrainIndex, "Trainselection.trainSplines");
+    TrainSpline& train = Entry(trainSplines, ChosenTrain(*this), "Trainselection.trainSplines");
     for (size_t i = 0; i < train.splineControllers.size(); ++i) {
         SplineFollower* f = train.splineControllers[i].get();
         if (!f) continue;
@@ -119,8 +157,8 @@ GameObject* Trainselection::CameraEffectObject(std::string* why) {
     };
     Trainselection* roster = instance.get();
     if (!roster) return fail("Trainselection.instance is not set");
-    const int train = Util::TrainIndex;
-    if (train < 0 || train >= static_cast<int>(roster->CameraList.size()))
+    const int train = ChosenTrain(*roster);
+    if (train >= static_cast<int>(roster->CameraList.size()))
         return fail("the roster's CameraList has no entry " + std::to_string(train));
     const std::vector<Ref<GameObject>>& rigs = roster->CameraList[static_cast<size_t>(train)].TrainCam;
     const std::string rigName = "CameraList[" + std::to_string(train) + "].TrainCam";

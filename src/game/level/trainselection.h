@@ -42,6 +42,11 @@ public:
     /// train no such rig, with the reason in `why` when it is given.
     static GameObject* CameraEffectObject(std::string* why = nullptr);
 
+    /// Util.TrainIndex once it names a train of `roster` (an entry in each of its per-train
+    /// arrays). A stale index is logged as an error and written back as 0, so the level and every
+    /// later reader play train 0; the result is then 0.
+    static int ChosenTrain(const Trainselection& roster);
+
     /// The spline each follower of the chosen train starts on (recorded with the positions).
     const std::vector<Ref<SplineComputer>>& startSplines() const { return startSplines_; }
 
@@ -52,6 +57,8 @@ private:
     };
     void RecordStartSplines();
     void RecordJunctions();
+    void ShowWagons(GameObject* holder);
+    void PaintWagons();
 
     std::vector<Ref<SplineComputer>> startSplines_;
     std::vector<JunctionStart> junctionStarts_;

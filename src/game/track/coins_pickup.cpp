@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/reflect.h"
+#include "game/progress/util.h"
 
 RR_REFLECT(Coins_pickup) {
     rr::Type<Coins_pickup>("Coins_pickup")
@@ -24,7 +25,8 @@ void Coins_pickup::OnTriggerEnter(Collider* other) {
     // collector collider, or the same one leaving and coming back) must not pay again.
     if (collected_) return;
     collected_ = true;
-    PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins", 0) + amount_);
+    // The coin writes the saved key itself; a balance at the top holds there instead of wrapping.
+    PlayerPrefs::SetInt("coins", Util::SaturatedSum(PlayerPrefs::GetInt("coins", 0), amount_));
     Debug::Log("coins utha ");
     Debug::Log(gameObject()->name);
     if (GameObject* fx = paricles_.get()) {
