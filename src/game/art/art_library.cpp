@@ -6,6 +6,8 @@
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "game/art/art_textures.h"
+#include "game/art/locomotives.h"
+#include "game/art/menu_stage.h"
 #include "game/art/rolling_stock.h"
 #include "game/art/scenery.h"
 #include "game/art/sound_bank.h"
@@ -20,11 +22,15 @@ struct MeshMaker {
 const std::vector<MeshMaker>& Makers() {
     static const std::vector<MeshMaker> makers = {
         {{"locomotive", 3}, &BuildLocomotive},
+        {{"locomotive_electric", 3}, &BuildElectricLocomotive},
+        {{"locomotive_express", 3}, &BuildExpressLocomotive},
         {{"coach", 2}, &BuildCoach},
         {{"boxcar", 2}, &BuildBoxcar},
         {{"coil_wagon", 3}, &BuildCoilWagon},
         {{"tanker", 2}, &BuildTanker},
         {{"station", 3}, &BuildStation},
+        {{"display_stand", 2}, &BuildDisplayStand},
+        {{"depot_hall", 4}, &BuildDepotHall},
         {{"buffer_stop", 2}, &BuildBufferStop},
         {{"signal", 2}, &BuildSignal},
         {{"tree", 2}, &BuildTree},

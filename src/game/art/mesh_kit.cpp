@@ -83,6 +83,7 @@ void MeshKit::Add(int slot, const Mesh& part, const Mat4& transform) {
         Vec3 n = i < part.normals.size() ? normalMatrix * part.normals[i] : Vec3(0, 1, 0);
         m.normals.push_back(glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3(0, 1, 0));
         m.uvs.push_back(i < part.uvs.size() ? part.uvs[i] : Vec2(0));
+        m.colors.push_back(tint_);
     }
     for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
         uint32_t a = base + part.indices[i], b = base + part.indices[i + 1], c = base + part.indices[i + 2];
@@ -99,6 +100,113 @@ void MeshKit::Box(int slot, const Vec3& min, const Vec3& max) {
 void MeshKit::MirroredBox(int slot, const Vec3& min, const Vec3& max) {
     Box(slot, min, max);
     Box(slot, Vec3(-max.x, min.y, min.z), Vec3(-min.x, max.y, max.z));
+}
+
+void MeshKit::Beam(int slot, const Vec3& a, const Vec3& b, float thickness) {
+    const Vec3 along = b - a;
+    const float length = glm::length(along);
+    if (length < 1e-6f) return;
+    const Vec3 z = along / length;
+    const Vec3 up = std::abs(z.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+    const Vec3 x = glm::normalize(glm::cross(up, z));
+    const Vec3 y = glm::cross(z, x);
+    Mat4 t(Vec4(x, 0), Vec4(y, 0), Vec4(z, 0), Vec4((a + b) * 0.5f, 1));
+    Add(slot, Mesh::Box(Vec3(thickness, thickness, length)), t);
+}
+
+void MeshKit::Skin(int slot, const std::vector<std::vector<Vec3>>& rings, bool closedRings, bool caps,
+                   float creaseDegrees) {
+    const size_t nr = rings.size(), np = rings.empty() ? 0 : rings[0].size();
+    if (nr < 2 || np < 2) return;
+    for (const auto& r : rings)
+        if (r.size() != np) return;
+    const size_t nq = closedRings ? np : np - 1;  // faces around each ring
+    auto at = [&](size_t i, size_t j) { return rings[i][j % np]; };
+    Vec3 middle(0);
+    for (const auto& r : rings)
+        for (const Vec3& p : r) middle += p;
+    middle /= static_cast<float>(nr * np);
+
+    // Face normals from the diagonals (quads between shrinking rings need not be flat), then one
+    // sign for all so they turn away from the middle.
+    std::vector<Vec3> faces((nr - 1) * nq);
+    float outward = 0;
+    for (size_t i = 0; i + 1 < nr; ++i)
+        for (size_t j = 0; j < nq; ++j) {
+            const Vec3 a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+            const Vec3 n = glm::cross(c - a, d - b);
+            outward += glm::dot(n, (a + b + c + d) * 0.25f - middle);
+            faces[i * nq + j] = n;
+        }
+    const float sign = outward < 0 ? -1.0f : 1.0f;
+    for (Vec3& n : faces) n = glm::length(n) > 1e-12f ? glm::normalize(n * sign) : Vec3(0);
+
+    // A corner shares the normal of the neighbouring faces that meet its own face gently enough.
+    const float smooth = std::cos(glm::radians(creaseDegrees));
+    auto corner = [&](size_t fi, size_t fj, size_t i, size_t j) {
+        const Vec3 own = faces[fi * nq + fj];
+        Vec3 sum(0);
+        for (size_t gi = i > 0 ? i - 1 : 0; gi <= std::min(i, nr - 2); ++gi)
+            for (int dj = -1; dj <= 0; ++dj) {
+                long gj = static_cast<long>(j) + dj;
+                if (closedRings)
+                    gj = (gj + static_cast<long>(nq)) % static_cast<long>(nq);
+                else if (gj < 0 || gj >= static_cast<long>(nq))
+                    continue;
+                const Vec3 other = faces[gi * nq + static_cast<size_t>(gj)];
+                if (glm::dot(own, other) >= smooth) sum += other;
+            }
+        return glm::length(sum) > 1e-9f ? glm::normalize(sum) : own;
+    };
+    Mesh m;
+    auto emit = [&](const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb, const Vec3& nc,
+                    const Vec2& ua, const Vec2& ub, const Vec2& uc) {
+        if (glm::length(glm::cross(b - a, c - a)) > 1e-8f) Triangle(m, a, b, c, na, nb, nc, ua, ub, uc);
+    };
+    for (size_t i = 0; i + 1 < nr; ++i)
+        for (size_t j = 0; j < nq; ++j) {
+            if (glm::length(faces[i * nq + j]) < 0.5f) continue;
+            const size_t k = (j + 1) % np;
+            const Vec3 na = corner(i, j, i, j), nb = corner(i, j, i, j + 1);
+            const Vec3 nc = corner(i, j, i + 1, j + 1), nd = corner(i, j, i + 1, j);
+            const float u0 = static_cast<float>(j) / static_cast<float>(nq);
+            const float u1 = static_cast<float>(j + 1) / static_cast<float>(nq);
+            const float v0 = static_cast<float>(i) / static_cast<float>(nr - 1);
+            const float v1 = static_cast<float>(i + 1) / static_cast<float>(nr - 1);
+            emit(rings[i][j], rings[i][k], rings[i + 1][k], na, nb, nc, {u0, v0}, {u1, v0}, {u1, v1});
+            emit(rings[i][j], rings[i + 1][k], rings[i + 1][j], na, nc, nd, {u0, v0}, {u1, v1}, {u0, v1});
+        }
+    if (caps && closedRings) {
+        for (size_t end : {size_t(0), nr - 1}) {
+            const std::vector<Vec3>& r = rings[end];
+            Vec3 c(0), n(0);
+            for (size_t j = 0; j < np; ++j) {
+                c += r[j];
+                n += glm::cross(r[j], r[(j + 1) % np]);  // Newell's sum: the ring's plane
+            }
+            c /= static_cast<float>(np);
+            if (glm::length(n) < 1e-9f) continue;  // the skin closes in a point here
+            Vec3 next(0);
+            for (const Vec3& p : rings[end == 0 ? 1 : nr - 2]) next += p;
+            next /= static_cast<float>(np);
+            n = glm::normalize(n);
+            if (glm::dot(n, c - next) < 0) n = -n;
+            for (size_t j = 0; j < np; ++j) emit(c, r[j], r[(j + 1) % np], n, n, n, {0.5f, 0.5f}, {0, 0}, {1, 0});
+        }
+    }
+    m.MarkChanged();
+    Add(slot, m);
+}
+
+void MeshKit::Plate(int slot, const std::vector<Vec3>& corners, const Vec3& offset) {
+    std::vector<Vec3> moved = corners;
+    for (Vec3& p : moved) p += offset;
+    Skin(slot, {corners, moved}, true, true, 0.0f);
+}
+
+void MeshKit::Tint(const Color& colour) {
+    tint_ = colour;
+    tinted_ = tinted_ || colour != Color{};
 }
 
 void MeshKit::BoxAt(int slot, const Vec3& centre, const Vec3& size, const Vec3& eulerDegrees) {
@@ -136,6 +244,7 @@ Mesh MeshKit::Finish() {
         m.positions.insert(m.positions.end(), part.positions.begin(), part.positions.end());
         m.normals.insert(m.normals.end(), part.normals.begin(), part.normals.end());
         m.uvs.insert(m.uvs.end(), part.uvs.begin(), part.uvs.end());
+        if (tinted_) m.colors.insert(m.colors.end(), part.colors.begin(), part.colors.end());
         for (uint32_t i : part.indices) m.indices.push_back(base + i);
         m.subMeshes.push_back(SubMesh{start, static_cast<uint32_t>(part.indices.size())});
     }

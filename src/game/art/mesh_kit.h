@@ -1,6 +1,7 @@
 #pragma once
 // A small kit for building the game's low-poly models out of solids placed in metres: boxes,
-// prisms, cylinders, cones, spheres and tubes, each dropped into one material slot of the model.
+// beams, prisms, cylinders, cones, spheres, tubes and skins through cross-sections, each dropped
+// into one material slot of the model.
 #include <vector>
 
 #include "engine/render/mesh.h"
@@ -33,12 +34,26 @@ public:
     void Add(int slot, const Mesh& part, const Mat4& transform = Mat4(1.0f));
     /// The same solids mirrored to the other side (x → −x), for the far side of a symmetric model.
     void MirroredBox(int slot, const Vec3& min, const Vec3& max);
+    /// A square beam `thickness` thick from point a to point b (struts, truss members, arms).
+    void Beam(int slot, const Vec3& a, const Vec3& b, float thickness);
+    /// A surface through rings of points, each ring one cross-section with the same number of points
+    /// in the same order; `closedRings` joins each ring's last point to its first, `caps` closes the
+    /// first and last rings (convex) with flat faces. Faces meeting at more than `creaseDegrees` keep
+    /// a hard edge, the rest are shaded smooth; faces turn away from the middle of the rings.
+    void Skin(int slot, const std::vector<std::vector<Vec3>>& rings, bool closedRings, bool caps,
+              float creaseDegrees = 35.0f);
+    /// A four-cornered plate: the corners (in order round its edge) and the same corners moved by `offset`.
+    void Plate(int slot, const std::vector<Vec3>& corners, const Vec3& offset);
+    /// Vertex colour of the solids added from now on (multiplied with the material; white at first).
+    void Tint(const Color& colour);
 
     /// The finished mesh: exactly the kit's slot count, bounds and version up to date.
     Mesh Finish();
 
 private:
     std::vector<Mesh> parts_;  // one per slot, joined in slot order at the end
+    Color tint_{1, 1, 1, 1};
+    bool tinted_ = false;  // colours are written only when some solid is tinted
 };
 
 /// Gives every triangle its own vertices and its face normal: the faceted low-poly look.

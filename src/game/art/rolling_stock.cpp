@@ -1,39 +1,11 @@
 #include "game/art/rolling_stock.h"
 
 #include "game/art/mesh_kit.h"
+#include "game/art/running_gear.h"
 
 namespace art {
 namespace {
 constexpr int kBody = 0, kDark = 1, kGlass = 2;
-
-// A two-axle bogie centred at z: side frames outside the wheels, a bolster, axles and wheels whose
-// treads sit on the rail tops (y = 0).
-void Bogie(MeshKit& kit, float z, float wheelRadius, float wheelBase, float frameTop) {
-    const float half = kGauge * 0.5f;
-    kit.MirroredBox(kDark, Vec3(0.88f, wheelRadius - 0.25f, z - wheelBase * 0.5f - 0.45f),
-                    Vec3(1.06f, wheelRadius + 0.22f, z + wheelBase * 0.5f + 0.45f));
-    kit.Box(kDark, Vec3(-1.06f, wheelRadius + 0.05f, z - 0.35f), Vec3(1.06f, frameTop, z + 0.35f));
-    for (float dz : {-0.5f * wheelBase, 0.5f * wheelBase}) {
-        kit.Cylinder(kDark, Vec3(0, wheelRadius, z + dz), 0.08f, kGauge + 0.1f, Axis::X, 8);
-        for (float side : {-1.0f, 1.0f})
-            kit.Cylinder(kDark, Vec3(side * half, wheelRadius, z + dz), wheelRadius, 0.14f, Axis::X, 14);
-        // Axle boxes on the side frames.
-        kit.MirroredBox(kDark, Vec3(1.06f, wheelRadius - 0.12f, z + dz - 0.16f),
-                        Vec3(1.16f, wheelRadius + 0.12f, z + dz + 0.16f));
-    }
-}
-
-// Buffer beam, two buffers 1.75 m apart and a coupler at one end; `end` is the beam's outer face.
-void EndGear(MeshKit& kit, float end, float sign, float beamLow, float beamHigh) {
-    const float buffersY = 1.05f;
-    kit.Box(kDark, Vec3(-1.45f, beamLow, sign > 0 ? end - 0.12f : end),
-            Vec3(1.45f, beamHigh, sign > 0 ? end : end + 0.12f));
-    for (float side : {-1.0f, 1.0f}) {
-        kit.Cylinder(kDark, Vec3(side * 0.875f, buffersY, end + sign * 0.14f), 0.09f, 0.28f, Axis::Z, 8);
-        kit.Cylinder(kDark, Vec3(side * 0.875f, buffersY, end + sign * 0.3f), 0.2f, 0.05f, Axis::Z, 12);
-    }
-    kit.Box(kDark, Vec3(-0.12f, 0.92f, sign > 0 ? end : end - 0.34f), Vec3(0.12f, 1.12f, sign > 0 ? end + 0.34f : end));
-}
 
 // The running gear every wagon shares: underframe, two bogies and both ends.
 void WagonChassis(MeshKit& kit, float halfLength, float deckTop) {
@@ -42,21 +14,9 @@ void WagonChassis(MeshKit& kit, float halfLength, float deckTop) {
     kit.MirroredBox(kDark, Vec3(1.25f, deckTop - 0.42f, -halfLength + 0.3f),
                     Vec3(1.42f, deckTop - 0.2f, halfLength - 0.3f));
     const float bogieZ = halfLength - 2.2f;
-    for (float z : {-bogieZ, bogieZ}) Bogie(kit, z, 0.45f, 1.9f, deckTop - 0.28f);
-    EndGear(kit, halfLength, 1, deckTop - 0.45f, deckTop - 0.05f);
-    EndGear(kit, -halfLength, -1, deckTop - 0.45f, deckTop - 0.05f);
-}
-
-// A rounded roof section from the eaves at height y (half-width w) to a crown `rise` higher.
-std::vector<Vec2> RoofSection(float w, float y, float rise) {
-    return {{-w, y},
-            {w, y},
-            {w - 0.05f, y + rise * 0.4f},
-            {w * 0.68f, y + rise * 0.8f},
-            {w * 0.28f, y + rise},
-            {-w * 0.28f, y + rise},
-            {-w * 0.68f, y + rise * 0.8f},
-            {-w + 0.05f, y + rise * 0.4f}};
+    for (float z : {-bogieZ, bogieZ}) Bogie(kit, kDark, z, 0.45f, 1.9f, deckTop - 0.28f);
+    EndGear(kit, kDark, halfLength, 1, deckTop - 0.45f, deckTop - 0.05f);
+    EndGear(kit, kDark, -halfLength, -1, deckTop - 0.45f, deckTop - 0.05f);
 }
 
 constexpr float kWagonHalf = 6.8f;  // body ends; buffers reach 0.35 m further (14.2 m over buffers)
@@ -65,13 +25,13 @@ constexpr float kWagonDeck = 1.2f;
 
 Mesh BuildLocomotive() {
     MeshKit kit(3);
-    const float deck = 1.45f, half = 7.6f;
+    const float deck = kLocoDeck, half = kLocoHalf;
     // Frame, fuel tank, bogies and ends.
     kit.Box(kDark, Vec3(-1.45f, deck - 0.32f, -half), Vec3(1.45f, deck, half));
     kit.Box(kDark, Vec3(-1.1f, 0.55f, -2.5f), Vec3(1.1f, deck - 0.32f, 2.5f));
-    for (float z : {-4.9f, 4.9f}) Bogie(kit, z, 0.5f, 2.3f, deck - 0.32f);
-    EndGear(kit, half, 1, 0.85f, deck - 0.1f);
-    EndGear(kit, -half, -1, 0.85f, deck - 0.1f);
+    for (float z : {-4.9f, 4.9f}) Bogie(kit, kDark, z, 0.5f, 2.3f, deck - 0.32f);
+    EndGear(kit, kDark, half, 1, 0.85f, deck - 0.1f);
+    EndGear(kit, kDark, -half, -1, 0.85f, deck - 0.1f);
 
     // Long hood behind the cab, a short nose in front, the cab between; the hood is narrower so
     // the walkways stay free beside it.
