@@ -15,12 +15,11 @@ using namespace apptest;
 
 class RunTest : public AppTest {};
 
-// Startup hands over to the menu, the menu's Play goes to the test scene, and the test scene's
-// Back returns to the menu: every kind of step on the way, and dumps at several points.
+// The test scene, then its Back to the menu: every kind of step on the way, and dumps at several
+// points.
 const char* kTour =
-    "# tour of the placeholder scenes\n"
-    "1 click Play\n"
-    "+0.25 click Pad\n"
+    "# tour of the test scene\n"
+    "1.25 click Pad\n"
     "+0.1 press Knob\n"
     "frame 90 release Knob\n"
     "+0.1 slider Knob 0.4\n"
@@ -41,8 +40,8 @@ TEST_F(RunTest, SameScriptGivesByteIdenticalDumps) {
         fs::path out = dir / ("run" + std::to_string(run));
         fs::create_directories(out);
         // Separate processes and fresh data folders: nothing carries over between the runs.
-        Result r = RunBinary({"--headless", "--data-dir", (out / "data").string(), "--script", script, "--dump",
-                              (out / "end.json").string()},
+        Result r = RunBinary({"--headless", "--scene", "Test", "--data-dir", (out / "data").string(), "--script",
+                              script, "--dump", (out / "end.json").string()},
                              out);
         ASSERT_EQ(r.status, 0) << r.err;
         for (size_t i = 0; i < names.size(); ++i) {
@@ -61,7 +60,6 @@ TEST_F(RunTest, SameScriptGivesByteIdenticalDumps) {
     EXPECT_EQ(mid["frame"], 150);
     EXPECT_DOUBLE_EQ(mid["unscaledTime"].get<double>(), 2.5);
     EXPECT_EQ(mid["timeScale"], 1.0);
-    EXPECT_EQ(mid["prefs"]["menu_visits"], 1);
     EXPECT_EQ(mid["prefs"]["test_visits"], 18);  // 1 on start, 10 from the Pad's click, 7 called
     EXPECT_TRUE(mid["statics"].contains("Util.TrainIndex"));
     json pad = ObjectAt(mid, "/Canvas/Pad");
@@ -77,7 +75,8 @@ TEST_F(RunTest, SameScriptGivesByteIdenticalDumps) {
     EXPECT_EQ(knob["dragged"], json::array({3.0, 4.0}));
     json back = json::parse(first[2]);
     EXPECT_EQ(back["scene"]["name"], "Menu");
-    EXPECT_EQ(back["prefs"]["menu_visits"], 2);
+    EXPECT_EQ(back["prefs"]["setValues"], 1) << "the menu's showroom seeds the train locks on its first start";
+    EXPECT_EQ(ObjectAt(back, "/Canvas/MainMenu")["activeInHierarchy"], true);
     EXPECT_TRUE(ObjectAt(back, "/Canvas/Pad").is_null());
     json end = json::parse(first[0]);
     EXPECT_EQ(end["frame"], 240);
@@ -115,7 +114,10 @@ TEST_F(RunTest, PrefsAndLogLiveInTheDataFolder) {
         Result r = RunInProcess(Headless({"--frames", "40", "--dump", (dir / "d.json").string()}));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(Dump("d.json")["scene"]["name"], "Menu");
-        EXPECT_EQ(Dump("d.json")["prefs"]["menu_visits"], visit);
+        EXPECT_EQ(Dump("d.json")["prefs"]["setValues"], 1);
+        // The second start reads the seeded locks back instead of seeding them again.
+        const std::string log = ReadFile(data / "railrun.log");
+        EXPECT_EQ(log.find("[info] caling\n") != std::string::npos, visit == 2) << log;
     }
     EXPECT_TRUE(fs::exists(data / "prefs.json"));
     std::string log = ReadFile(data / "railrun.log");

@@ -95,6 +95,13 @@ TEST_F(TextureSpriteTest, GeneratedPicturesAndEditing) {
     Texture round = Texture::RoundedRect(32, 8);
     EXPECT_EQ(round.GetPixel(0, 0).a, 0);  // the corner is cut away
     EXPECT_EQ(round.GetPixel(16, 16).a, 1);
+    // The frame is the same outline, hollow: solid along the edges, clear in the middle and the corners.
+    Texture frame = Texture::RoundedFrame(32, 8, 4);
+    EXPECT_EQ(frame.GetPixel(0, 0).a, 0);
+    EXPECT_EQ(frame.GetPixel(16, 16).a, 0);
+    EXPECT_EQ(frame.GetPixel(16, 1).a, 1);
+    EXPECT_EQ(frame.GetPixel(1, 16).a, 1);
+    EXPECT_EQ(frame.GetPixel(16, 8).a, 0);
 }
 
 TEST_F(TextureSpriteTest, SpritesFromFilesTexturesAndPlaceholders) {

@@ -9,8 +9,8 @@
 
 namespace {
 std::shared_ptr<Sprite> LoadSprite(const std::string& name, std::string& error) {
-    if (name == "rounded") {
-        auto tex = rr::Assets::Find<Texture>("rounded");
+    if (name == "rounded" || name == "frame") {
+        auto tex = rr::Assets::Find<Texture>(name);
         return Sprite::Create(tex, Vec4(0), Vec4(16, 16, 16, 16));
     }
     std::string path = rr::Assets::PathOf("sprites/" + name + ".json");

@@ -3,7 +3,8 @@
 // Named in scene data as "sprite:NAME": from assets/sprites/NAME.json
 // ({"texture": "tex:…", "rect": [x, y, w, h], "border": [l, b, r, t]}), else the whole texture of
 // the same name, else a white placeholder (with a warning) that keeps the name. Only a broken
-// sprite file is a load error. Built in: "white", "rounded" (a rounded panel, sliced), "circle".
+// sprite file is a load error. Built in: "white", "rounded" (a rounded panel, sliced), "frame"
+// (its outline, sliced), "circle".
 #include <memory>
 #include <string>
 

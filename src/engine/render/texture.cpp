@@ -60,6 +60,12 @@ void RegisterBuiltinGenerators() {
         t.mipmaps = false;
         return t;
     });
+    rr::RegisterTextureGenerator("frame", [] {
+        Texture t = Texture::RoundedFrame();
+        t.wrapMode = WrapMode::Clamp;
+        t.mipmaps = false;
+        return t;
+    });
     rr::RegisterTextureGenerator("circle", [] {
         Texture t = Texture::Circle();
         t.wrapMode = WrapMode::Clamp;
@@ -239,6 +245,24 @@ Texture Texture::RoundedRect(int size, int radius) {
             float dx = std::max({lo - px, 0.0f, px - hi}), dy = std::max({lo - py, 0.0f, py - hi});
             float d = std::sqrt(dx * dx + dy * dy);
             t.SetPixel(x, y, Color{1, 1, 1, rr::Clamp01(static_cast<float>(radius) - d + 0.5f)});
+        }
+    t.Apply();
+    return t;
+}
+
+Texture Texture::RoundedFrame(int size, int radius, int width) {
+    size = std::max(2, size);
+    radius = std::clamp(radius, 0, size / 2);
+    Texture t(size, size, Color{1, 1, 1, 0});
+    const float half = static_cast<float>(size) / 2, r = static_cast<float>(radius), w = static_cast<float>(width);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Signed distance to the rounded outline: negative inside.
+            float qx = std::abs(static_cast<float>(x) + 0.5f - half) - (half - r);
+            float qy = std::abs(static_cast<float>(y) + 0.5f - half) - (half - r);
+            float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
+            float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
+            t.SetPixel(x, y, Color{1, 1, 1, rr::Clamp01(0.5f - d) * rr::Clamp01(d + w + 0.5f)});
         }
     t.Apply();
     return t;

@@ -60,6 +60,8 @@ public:
                             const Color& top = Color{1, 1, 1, 1});
     /// A rounded rectangle (white inside, transparent outside, soft edge) for sliced UI sprites.
     static Texture RoundedRect(int size = 64, int radius = 16);
+    /// The outline of RoundedRect, `width` texels wide (a highlight ring that slices like it).
+    static Texture RoundedFrame(int size = 64, int radius = 16, int width = 6);
     /// A filled circle with a soft edge.
     static Texture Circle(int size = 64);
 

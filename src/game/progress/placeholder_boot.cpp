@@ -1,10 +1,8 @@
 #include "game/progress/placeholder_boot.h"
 
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/scene_manager.h"
-#include "game/progress/util.h"
 
 RR_REFLECT(PlaceholderBoot) {
     rr::Type<PlaceholderBoot>("PlaceholderBoot")
@@ -13,7 +11,6 @@ RR_REFLECT(PlaceholderBoot) {
         .field("delay", &PlaceholderBoot::delay)
         .field("onStart", &PlaceholderBoot::onStart)
         .method("LoadNext", &PlaceholderBoot::LoadNext)
-        .method("LoadLevel", &PlaceholderBoot::LoadLevel)
         .routine("Boot", &PlaceholderBoot::Boot);
 }
 
@@ -30,10 +27,3 @@ void PlaceholderBoot::LoadNext() {
     Debug::Log("Loading scene " + scene);
     SceneManager::LoadScene(scene);
 }
-
-void PlaceholderBoot::LoadLevel(int n) {
-    Util::selectedlevel = n;
-    SceneManager::LoadScene("Railway Track" + std::to_string(n));
-}
-
-void PlaceholderBoot::Awake() { Time::timeScale = 1; }

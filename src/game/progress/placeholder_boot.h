@@ -1,7 +1,6 @@
 #pragma once
 // Stand-in for the start-up screen until the real one arrives: after a short pause it loads the
-// next scene, so the program, scripts and --check have a start-up scene to run. In the stand-in
-// menu it also starts the levels.
+// next scene, so the program, scripts and --check have a start-up scene to run.
 #include <string>
 
 #include "engine/core/component.h"
@@ -20,8 +19,4 @@ public:
     Routine Boot();
     /// Loads `scene` at the next frame, without the pause.
     void LoadNext();
-    /// Plays level n: remembers it as the selected level and loads "Railway Track" + n.
-    void LoadLevel(int n);
-    /// Time runs in the menu screens, whatever the scene before left it at.
-    void Awake() override;
 };
