@@ -6,8 +6,11 @@
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "game/art/art_textures.h"
+#include "game/art/level_tiles.h"
 #include "game/art/locomotives.h"
+#include "game/art/menu_icons.h"
 #include "game/art/menu_stage.h"
+#include "game/art/mode_pictures.h"
 #include "game/art/rolling_stock.h"
 #include "game/art/scenery.h"
 #include "game/art/sound_bank.h"
@@ -62,8 +65,12 @@ const std::vector<MeshInfo>& MeshList() {
 std::vector<std::string> TextureList() {
     std::vector<std::string> out;
     for (int i = 0; i < kLiveryCount; ++i) out.push_back("livery" + std::to_string(i));
+    for (const std::string& paint : PaintNames()) out.push_back(paint);
     out.insert(out.end(), {"grass", "ballast", "speedometer", "speedometer_needle"});
     for (const std::string& icon : IconNames()) out.push_back(icon);
+    for (const std::string& icon : MenuIconNames()) out.push_back(icon);
+    for (const std::string& picture : ModePictureNames()) out.push_back(picture);
+    for (const std::string& tile : LevelTileNames()) out.push_back(tile);
     return out;
 }
 
@@ -72,11 +79,19 @@ void RegisterArt() {
 
     for (int i = 0; i < kLiveryCount; ++i)
         rr::RegisterTextureGenerator("livery" + std::to_string(i), [i] { return MakeLivery(i); });
+    for (const std::string& paint : PaintNames())
+        rr::RegisterTextureGenerator(paint, [paint] { return MakePaint(paint); });
     rr::RegisterTextureGenerator("grass", &MakeGrass);
     rr::RegisterTextureGenerator("ballast", &MakeBallast);
     rr::RegisterTextureGenerator("speedometer", &MakeSpeedometerDial);
     rr::RegisterTextureGenerator("speedometer_needle", &MakeSpeedometerNeedle);
     for (const std::string& icon : IconNames()) rr::RegisterTextureGenerator(icon, [icon] { return MakeIcon(icon); });
+    for (const std::string& icon : MenuIconNames())
+        rr::RegisterTextureGenerator(icon, [icon] { return MakeMenuIcon(icon); });
+    for (const std::string& picture : ModePictureNames())
+        rr::RegisterTextureGenerator(picture, [picture] { return MakeModePicture(picture); });
+    for (const std::string& tile : LevelTileNames())
+        rr::RegisterTextureGenerator(tile, [tile] { return MakeLevelTile(tile); });
 
     rr::RegisterClipGenerator("engine", &MakeEngineHum);
     rr::RegisterClipGenerator("horn", &MakeHorn);

@@ -33,6 +33,20 @@ struct LiveryStyle {
     bool hazardEnds;  // diagonal warning stripes on the lower body at both ends
 };
 
+// The locomotive-only paints, in the livery layout.
+LiveryStyle PaintStyle(const std::string& name) {
+    if (name == "paint_night")  // deep navy with a gold band and a gold pin stripe above it
+        return {Rgb(30, 46, 106),
+                {{0.40f, 0.53f, Rgb(226, 180, 66)}, {0.575f, 0.595f, Rgb(226, 180, 66)}},
+                Rgb(56, 64, 98),
+                false};
+    // bright orange with a white band over a grey one
+    return {Rgb(246, 118, 22),
+            {{0.30f, 0.38f, Rgb(112, 118, 128)}, {0.38f, 0.53f, Rgb(246, 246, 244)}},
+            Rgb(205, 208, 214),
+            false};
+}
+
 LiveryStyle Style(int index) {
     switch (index) {
         case 1:  // blue with two white stripes
@@ -56,10 +70,8 @@ LiveryStyle Style(int index) {
                     false};
     }
 }
-}  // namespace
 
-Texture MakeLivery(int index) {
-    const LiveryStyle style = Style(((index % kLiveryCount) + kLiveryCount) % kLiveryCount);
+Texture Paint(const LiveryStyle& style) {
     const int n = kLiverySize;
     Texture t(n, n);
     for (int y = 0; y < n; ++y) {
@@ -87,6 +99,13 @@ Texture MakeLivery(int index) {
     t.Apply();
     return t;
 }
+}  // namespace
+
+Texture MakeLivery(int index) { return Paint(Style(((index % kLiveryCount) + kLiveryCount) % kLiveryCount)); }
+
+std::vector<std::string> PaintNames() { return {"paint_night", "paint_orange"}; }
+
+Texture MakePaint(const std::string& name) { return Paint(PaintStyle(name)); }
 
 Texture MakeGrass() {
     const int n = kGroundSize;

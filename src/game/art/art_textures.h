@@ -21,6 +21,10 @@ constexpr int kNeedleWidth = 32, kNeedleHeight = 128;
 
 /// Livery `index` (0–3): a body colour with bands and stripes, v running from the skirt (0) to the roofline (1).
 Texture MakeLivery(int index);
+/// Names of the locomotive paints beside the liveries ("paint_night", "paint_orange").
+std::vector<std::string> PaintNames();
+/// A locomotive paint by name, laid out like a livery (same size, v from skirt to roofline).
+Texture MakePaint(const std::string& name);
 /// Tileable grass.
 Texture MakeGrass();
 /// Tileable ballast stones.

@@ -1,102 +1,13 @@
-// HUD icons drawn from distance functions: each shape is a function giving the signed distance
-// from its edge, so every icon comes out anti-aliased at any size.
-#include <algorithm>
+// HUD icons drawn from distance functions (see sdf_painter.h), so every icon comes out
+// anti-aliased at any size.
 #include <cmath>
-#include <functional>
 
 #include "game/art/art_textures.h"
+#include "game/art/sdf_painter.h"
 
 namespace art {
 namespace {
 constexpr float kPi = 3.14159265358979323846f;
-using Sdf = std::function<float(Vec2)>;
-
-float Circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
-float Ring(Vec2 p, Vec2 c, float r, float halfWidth) { return std::abs(glm::length(p - c) - r) - halfWidth; }
-float RoundBox(Vec2 p, Vec2 c, Vec2 half, float radius) {
-    Vec2 q = glm::abs(p - c) - half + Vec2(radius);
-    return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-float Capsule(Vec2 p, Vec2 a, Vec2 b, float r) {
-    Vec2 pa = p - a, ba = b - a;
-    float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-    return glm::length(pa - ba * h) - r;
-}
-// A convex polygon given clockwise or counter-clockwise; exact inside, close enough outside for edges.
-float Convex(Vec2 p, const std::vector<Vec2>& pts) {
-    float area = 0;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        const Vec2 &a = pts[i], &b = pts[(i + 1) % pts.size()];
-        area += a.x * b.y - b.x * a.y;
-    }
-    float sign = area > 0 ? 1.0f : -1.0f, d = -1e9f;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        Vec2 a = pts[i], e = glm::normalize(pts[(i + 1) % pts.size()] - a);
-        Vec2 outward = Vec2(e.y, -e.x) * sign;
-        d = std::max(d, glm::dot(p - a, outward));
-    }
-    return d;
-}
-
-// An RGBA picture painted in layers; coordinates are scaled by the height, y in −1 (bottom) to 1.
-class Painter {
-public:
-    Painter(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * static_cast<size_t>(h), Color{1, 1, 1, 0}) {}
-
-    // Paints a shape over what is there; `lo`–`hi` bound the shape (the whole picture when left out).
-    void Paint(const Sdf& shape, const Color& c, Vec2 lo = Vec2(-1e9f), Vec2 hi = Vec2(1e9f)) {
-        Paint(
-            shape, [&](Vec2) { return c; }, lo, hi);
-    }
-    // The same with a colour that changes over the picture.
-    void Paint(const Sdf& shape, const std::function<Color(Vec2)>& colour, Vec2 lo = Vec2(-1e9f),
-               Vec2 hi = Vec2(1e9f)) {
-        Each(
-            [&](Color& dst, float cover, Vec2 p) {
-                Color c = colour(p);
-                float a = cover * c.a;
-                float out = a + dst.a * (1 - a);
-                if (out <= 0) return;
-                auto blend = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / out; };
-                dst = Color{blend(c.r, dst.r), blend(c.g, dst.g), blend(c.b, dst.b), out};
-            },
-            shape, lo, hi);
-    }
-    // Cuts a shape out (makes it transparent).
-    void Erase(const Sdf& shape) {
-        Each([&](Color& dst, float cover, Vec2) { dst.a *= 1 - cover; }, shape, Vec2(-1e9f), Vec2(1e9f));
-    }
-    Texture Finish() const {
-        Texture t(w_, h_, Color{1, 1, 1, 0});
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) t.SetPixel(x, y, px_[static_cast<size_t>(y * w_ + x)]);
-        t.wrapMode = WrapMode::Clamp;
-        t.Apply();
-        return t;
-    }
-
-private:
-    template <class F>
-    void Each(F&& apply, const Sdf& shape, Vec2 lo, Vec2 hi) {
-        const float texel = 2.0f / static_cast<float>(h_);
-        const float left = static_cast<float>(w_) / static_cast<float>(h_);
-        // Texels whose centres lie within the bounds (widened by the soft edge).
-        lo = glm::max(lo, Vec2(-left, -1.0f));
-        hi = glm::min(hi, Vec2(left, 1.0f));
-        auto first = [&](float c, float offset) { return static_cast<int>(std::floor((c - texel + offset) / texel)); };
-        int x0 = std::max(0, first(lo.x, left)), x1 = std::min(w_ - 1, first(hi.x, left) + 2);
-        int y0 = std::max(0, first(lo.y, 1.0f)), y1 = std::min(h_ - 1, first(hi.y, 1.0f) + 2);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                Vec2 p((static_cast<float>(x) + 0.5f) * texel - left, (static_cast<float>(y) + 0.5f) * texel - 1.0f);
-                float cover = std::clamp(0.5f - shape(p) / texel, 0.0f, 1.0f);
-                if (cover > 0) apply(px_[static_cast<size_t>(y * w_ + x)], cover, p);
-            }
-    }
-    int w_, h_;
-    std::vector<Color> px_;
-};
-
 const Color kWhite{1, 1, 1, 1};
 
 Texture Pause() {
