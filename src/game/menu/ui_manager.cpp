@@ -357,8 +357,8 @@ void UIManager::change_train_texture(int index_) {
     };
     if (!covers(liveries->train_materials, liveries->new_texture) ||
         !covers(liveries->Boggy_materials, liveries->Boggy_texture)) {
-        Debug::LogError("showroom train " + std::to_string(current_train) + " has no livery " +
-                        std::to_string(index_) + "; using livery 0");
+        Debug::LogError("showroom train " + std::to_string(current_train) + " has no livery " + std::to_string(index_) +
+                        "; using livery 0");
         index_ = 0;
     }
     texture_index = index_;
