@@ -109,13 +109,27 @@ TEST_F(ShowroomTest, BuyingTrainTwoNeedsTheWholePrice) {
 }
 
 TEST_F(ShowroomTest, PurchasesSaturateInsteadOfWrappingRound) {
-    MenuShape shape;
-    shape.trains[1].price = -2000000000;  // a broken table that pays the player
-    OpenShowroom(shape);
-    PlayerPrefs::SetInt("coins", 2000000000);
-    Menu()->TrainSelectionBtn(1);
-    Menu()->TrainPurchaseBtn();
-    EXPECT_EQ(Util::GetCoins(), 2147483647);
+    // Broken tables whose prices pay the player.
+    const struct {
+        int price;
+        int balance;
+        int after;
+    } cases[] = {{-2000000000, 2000000000, 2147483647},
+                 {-2147483647 - 1, 5, 2147483647},
+                 {-2147483647 - 1, -5, 2147483643},
+                 {-100, 2147483600, 2147483647}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.price) + " from " + std::to_string(c.balance));
+        Unload();
+        MenuShape shape;
+        shape.trains[1].price = c.price;
+        OpenShowroom(shape);
+        PlayerPrefs::SetInt("coins", c.balance);
+        Menu()->TrainSelectionBtn(1);
+        Menu()->TrainPurchaseBtn();
+        EXPECT_EQ(Util::GetCoins(), c.after);
+        EXPECT_EQ(PlayerPrefs::GetInt("train1", -1), 0);
+    }
 }
 
 TEST_F(ShowroomTest, EveryTrainShowsItsRowAndOnlyOwnedOnesCanBeSelected) {
