@@ -129,10 +129,9 @@ public:
     /// Every coin text shows the balance.
     void SetCoins();
 
-    /// The showroom's train button at a position, or nullptr when the panel has none there.
-    TrainSelectionButton* TrainButton(int index) const;
-
 private:
+    // The showroom's train button at a position, or nullptr when the panel has none there.
+    TrainSelectionButton* TrainButton(int index) const;
     void BackKey();
     void ShowroomRefresh();
     int ShowableTrain(int value);
