@@ -5,7 +5,9 @@
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
 
-RR_REFLECT(StoreCamera) { rr::Type<StoreCamera>("StoreCamera").base<Behaviour>().field("target", &StoreCamera::target); }
+RR_REFLECT(StoreCamera) {
+    rr::Type<StoreCamera>("StoreCamera").base<Behaviour>().field("target", &StoreCamera::target);
+}
 
 namespace {
 // Within these the camera sits on the viewpoint and snaps there.
@@ -52,6 +54,8 @@ void StoreCamera::Update() {
     const Vec3 turned(MoveTowardsAngle(euler.x, goalEuler.x, turn), MoveTowardsAngle(euler.y, goalEuler.y, turn),
                       MoveTowardsAngle(euler.z, goalEuler.z, turn));
     // Angles that did not move keep the rotation exact (no trip through Euler angles).
-    if (turned == euler) self->SetPosition(moved);
-    else self->SetPositionAndRotation(moved, rr::EulerToQuat(turned));
+    if (turned == euler)
+        self->SetPosition(moved);
+    else
+        self->SetPositionAndRotation(moved, rr::EulerToQuat(turned));
 }

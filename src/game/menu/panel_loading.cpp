@@ -4,7 +4,9 @@
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
 
-RR_REFLECT(panel_loading) { rr::Type<panel_loading>("panel_loading").base<Behaviour>().field("bar", &panel_loading::bar); }
+RR_REFLECT(panel_loading) {
+    rr::Type<panel_loading>("panel_loading").base<Behaviour>().field("bar", &panel_loading::bar);
+}
 
 Image* panel_loading::Filled() const {
     Image* named = bar.get();

@@ -13,12 +13,12 @@
 /// One train button of the showroom: its padlock and its highlight.
 class TrainSelectionButton : public Behaviour {
 public:
-    Ref<GameObject> LockImage;     ///< padlock shown while the train is locked
-    Ref<Image> selectionImage;     ///< this button's highlight
-    Ref<UIManager> uIManager;      ///< the menu
+    Ref<GameObject> LockImage;  ///< padlock shown while the train is locked
+    Ref<Image> selectionImage;  ///< this button's highlight
+    Ref<UIManager> uIManager;   ///< the menu
 
 private:
-    Ref<Button> button;            // the button on the same object, looked up when enabled
+    Ref<Button> button;  // the button on the same object, looked up when enabled
 
 public:
     /// The button that was enabled last.
@@ -30,5 +30,5 @@ public:
     void OnBtnPressed();
 
 private:
-    Ref<Button> listenedTo_;       // the button OnBtnPressed was added to
+    Ref<Button> listenedTo_;  // the button OnBtnPressed was added to
 };

@@ -1,5 +1,6 @@
 #include "game/menu/ui_manager.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/core/application.h"
@@ -100,6 +101,17 @@ bool ShownSelf(const Ref<GameObject>& g) {
 template <class T>
 T* At(const std::vector<Ref<T>>& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].get() : nullptr;
+}
+
+// Takes a price off the balance, held at the 32-bit limits. The lowest int has no negation, so it
+// is taken off in two parts.
+void Spend(int price) {
+    if (price == std::numeric_limits<int>::min()) {
+        Util::AddCoins(std::numeric_limits<int>::max());
+        Util::AddCoins(1);
+        return;
+    }
+    Util::AddCoins(-price);
 }
 
 std::string VehicleKey(int train) { return "Vehicle" + std::to_string(train); }
@@ -330,7 +342,7 @@ void UIManager::TrainPurchaseBtn() {
         return;
     }
     const int train = ShowableTrain(currTrainIndex);
-    Util::AddCoins(-currTrainPrice);
+    Spend(currTrainPrice);
     Util::SetTrain(0, train);
     TrainSelectionBtn(train);
     if (current_train < kFirstMarkedTrain || current_train > kLastMarkedTrain) return;
@@ -357,8 +369,8 @@ void UIManager::change_train_texture(int index_) {
     };
     if (!covers(liveries->train_materials, liveries->new_texture) ||
         !covers(liveries->Boggy_materials, liveries->Boggy_texture)) {
-        Debug::LogError("showroom train " + std::to_string(current_train) + " has no livery " +
-                        std::to_string(index_) + "; using livery 0");
+        Debug::LogError("showroom train " + std::to_string(current_train) + " has no livery " + std::to_string(index_) +
+                        "; using livery 0");
         index_ = 0;
     }
     texture_index = index_;

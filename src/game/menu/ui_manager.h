@@ -26,44 +26,44 @@ class TrainSelectionButton;
 /// The menu scene's manager and the choices it carries across scenes.
 class UIManager : public Behaviour {
 public:
-    Ref<GameObject> mainmenu;                       ///< main menu panel
-    Ref<GameObject> modeselection;                  ///< mode selection panel
-    Ref<GameObject> levelSelection;                 ///< level selection panel
-    Ref<GameObject> loading;                        ///< loading panel with `loadingfiller`
-    Ref<GameObject> store;                          ///< store panel
-    Ref<GameObject> setting;                        ///< settings panel (quality and sound)
-    Ref<GameObject> exit;                           ///< exit confirmation panel
-    Ref<GameObject> trainSelection;                 ///< train showroom panel
-    Ref<GameObject> trainSelectionbtn;              ///< showroom select button (train owned)
-    Ref<GameObject> trainPurchasebtn;               ///< showroom buy button (train locked)
-    Ref<StoreCamera> storeCamera;                   ///< showroom camera
-    std::vector<Ref<GameObject>> trainsList;        ///< showroom train models, each with a color_manager
-    std::vector<Ref<GameObject>> trainsCamPos;      ///< showroom camera viewpoints, by train
-    std::vector<TrainsStore> trains;                ///< the showroom table, by train
-    Ref<Text> price;                                ///< price of the train on show, or "Owned"
-    Ref<Image> speed;                               ///< speed stat bar
-    Ref<Image> grip;                                ///< grip stat bar
-    Ref<Image> acceleration;                        ///< acceleration stat bar
-    int currTrainPrice = 0;                         ///< price of the train on show
-    int currTrainIndex = 0;                         ///< index of the train on show
-    Ref<Image> loadingfiller;                       ///< the loading panel's bar (fill 0–1)
-    std::vector<Ref<Text>> coinstext;               ///< every text that shows the coin balance
-    Ref<Image> TrainSelectionImg;                   ///< highlight of the pressed train button
-    std::vector<Ref<Image>> QualitySelectionImgs;   ///< one marker per quality level
-    Ref<Image> QualitySelectionImg;                 ///< the marker shown now
+    Ref<GameObject> mainmenu;                      ///< main menu panel
+    Ref<GameObject> modeselection;                 ///< mode selection panel
+    Ref<GameObject> levelSelection;                ///< level selection panel
+    Ref<GameObject> loading;                       ///< loading panel with `loadingfiller`
+    Ref<GameObject> store;                         ///< store panel
+    Ref<GameObject> setting;                       ///< settings panel (quality and sound)
+    Ref<GameObject> exit;                          ///< exit confirmation panel
+    Ref<GameObject> trainSelection;                ///< train showroom panel
+    Ref<GameObject> trainSelectionbtn;             ///< showroom select button (train owned)
+    Ref<GameObject> trainPurchasebtn;              ///< showroom buy button (train locked)
+    Ref<StoreCamera> storeCamera;                  ///< showroom camera
+    std::vector<Ref<GameObject>> trainsList;       ///< showroom train models, each with a color_manager
+    std::vector<Ref<GameObject>> trainsCamPos;     ///< showroom camera viewpoints, by train
+    std::vector<TrainsStore> trains;               ///< the showroom table, by train
+    Ref<Text> price;                               ///< price of the train on show, or "Owned"
+    Ref<Image> speed;                              ///< speed stat bar
+    Ref<Image> grip;                               ///< grip stat bar
+    Ref<Image> acceleration;                       ///< acceleration stat bar
+    int currTrainPrice = 0;                        ///< price of the train on show
+    int currTrainIndex = 0;                        ///< index of the train on show
+    Ref<Image> loadingfiller;                      ///< the loading panel's bar (fill 0–1)
+    std::vector<Ref<Text>> coinstext;              ///< every text that shows the coin balance
+    Ref<Image> TrainSelectionImg;                  ///< highlight of the pressed train button
+    std::vector<Ref<Image>> QualitySelectionImgs;  ///< one marker per quality level
+    Ref<Image> QualitySelectionImg;                ///< the marker shown now
     /// Index of the train on show in the showroom.
     static int current_train;
     /// Chosen train mode: 0 passenger, 1 cargo, 2 coil, 3 oil.
     static int mode_index;
-    std::vector<Ref<GameObject>> buttons_;          ///< per-train showroom objects, one shown at a time
+    std::vector<Ref<GameObject>> buttons_;  ///< per-train showroom objects, one shown at a time
     /// Livery chosen in the showroom.
     static int texture_index;
     /// When true the menu opens on the level selection instead of the main menu.
     static bool level_selection_on;
-    std::vector<Ref<GameObject>> levels_as_modes;   ///< one group of level buttons per mode
+    std::vector<Ref<GameObject>> levels_as_modes;  ///< one group of level buttons per mode
     /// True means sound off.
     static bool sound_;
-    Ref<GameObject> notEnoughCoins;                 ///< short notice restarted when a purchase is refused
+    Ref<GameObject> notEnoughCoins;  ///< short notice restarted when a purchase is refused
 
     /// Shows the current mode's level group.
     void OnEnable() override;
@@ -129,10 +129,9 @@ public:
     /// Every coin text shows the balance.
     void SetCoins();
 
-    /// The showroom's train button at a position, or nullptr when the panel has none there.
-    TrainSelectionButton* TrainButton(int index) const;
-
 private:
+    // The showroom's train button at a position, or nullptr when the panel has none there.
+    TrainSelectionButton* TrainButton(int index) const;
     void BackKey();
     void ShowroomRefresh();
     int ShowableTrain(int value);
