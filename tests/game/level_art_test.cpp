@@ -142,8 +142,8 @@ TEST_P(ShippedLevelTest, EveryModelHasAMaterialForEachSlotAndTheWagonsShareOne) 
     EXPECT_GT(renderers, 100);
 
     // Every wagon of every train and mode has the roster's livery material in slot 0, so picking a
-    // livery repaints them all; every locomotive wears a textured livery on a locomotive model, and
-    // the first three trains (red, blue, green) each one of their own.
+    // livery repaints them all; every locomotive wears a textured livery on a locomotive model, each
+    // train a livery of its own.
     auto* roster = FindObjectOfType<Trainselection>(true);
     ASSERT_TRUE(roster && roster->buggy);
     EXPECT_EQ(roster->buggy, Material::Get("wagon"));
@@ -167,11 +167,9 @@ TEST_P(ShippedLevelTest, EveryModelHasAMaterialForEachSlotAndTheWagonsShareOne) 
     EXPECT_EQ(roster->trainslist.size(), 6u);
     EXPECT_EQ(wagons, 6 * 4 * 3);  // six trains, four modes, three wagons
     EXPECT_EQ(locos.size(), 6u);
-    const char* liveries[] = {"loco_red", "loco_blue", "loco_green"};
-    for (int t = 0; t < 3; ++t) {
-        const std::string loco = "/Trains/Train" + std::to_string(t) + "/Locomotive";
-        EXPECT_EQ(locos[loco], Material::Get(liveries[t]).get()) << loco;
-    }
+    std::set<const Material*> distinct;
+    for (auto& [path, material] : locos) distinct.insert(material);
+    EXPECT_EQ(distinct.size(), locos.size()) << "two trains share a locomotive livery";
 }
 
 TEST_P(ShippedLevelTest, TheTrackIsLaidAlongEverySpline) {

@@ -140,10 +140,22 @@ TEST_F(LineupTest, EveryLevelHoldsTheSameSixTrainsInTheSameOrder) {
         else
             EXPECT_EQ(looks, first) << "train t wears the same locomotive in every level";
     }
-    // The first three trains of the showroom: red, blue and green.
+    // The showroom shows each of them as it runs: train t on show is train t of the levels, and no
+    // two trains look alike.
     ASSERT_EQ(first.size(), static_cast<size_t>(kTrains));
-    EXPECT_EQ(first[0], "locomotive loco_red");
-    EXPECT_EQ(first[1], "locomotive loco_blue");
-    EXPECT_EQ(first[2], "locomotive loco_green");
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), first.size());
+    ASSERT_TRUE(SceneManager::LoadNow("Menu", err)) << err;
+    auto* menu = FindObjectOfType<UIManager>(true);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->trainsList.size(), first.size());
+    ASSERT_EQ(menu->trains.size(), first.size());
+    for (size_t t = 0; t < first.size(); ++t) {
+        GameObject* shown = menu->trainsList[t].get();
+        ASSERT_TRUE(shown) << t;
+        Transform* body = shown->transform()->Find("Body");
+        auto* r = body ? body->gameObject()->GetComponent<MeshRenderer>() : nullptr;
+        ASSERT_TRUE(r && r->mesh && !r->materials.empty() && r->materials[0]) << "showroom train " << t;
+        EXPECT_EQ(r->mesh->name + " " + r->materials[0]->name, first[t]) << "showroom train " << t;
+    }
 }
 }  // namespace
