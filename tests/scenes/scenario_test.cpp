@@ -459,8 +459,9 @@ TEST_F(ScenarioTest, TheBackKeyOnTheLevelCompletePanelOpensTheMenu) {
     ASSERT_FALSE(end.is_null());
     EXPECT_TRUE(Active(Dump("complete.json"), "/Canvas/LevelComplete"));
     EXPECT_EQ(end["scene"]["name"], "Menu");
-    EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true);
-    EXPECT_EQ(end["statics"]["Util.selectedlevel"], 1) << "not the next button";
+    EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true) << "the menu button, not next";
+    EXPECT_TRUE(Active(end, "/Canvas/LevelSelection")) << "the menu opens on the level select";
+    EXPECT_EQ(end["prefs"].value("level", 0), 1) << "the win opened level 2";
 }
 
 // A train index the roster has no train for (carried from a bigger roster, or set by hand) never
