@@ -2,8 +2,10 @@
 // is well formed and has the size of the thing it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -35,11 +37,15 @@ struct Expect {
 };
 const Expect kMeshes[] = {
     {"locomotive", 3, {2.8f, 3.8f, 15.0f}, {3.3f, 4.3f, 17.0f}, -0.05f, 0.05f},
+    {"locomotive_electric", 3, {2.8f, 4.5f, 15.0f}, {3.3f, 5.4f, 17.0f}, -0.05f, 0.05f},  // pantograph raised
+    {"locomotive_express", 3, {2.8f, 3.8f, 15.0f}, {3.3f, 4.6f, 17.0f}, -0.05f, 0.05f},
     {"coach", 2, {2.8f, 3.8f, 13.5f}, {3.3f, 4.3f, 15.0f}, -0.05f, 0.05f},
     {"boxcar", 2, {2.8f, 3.6f, 13.5f}, {3.3f, 4.3f, 15.0f}, -0.05f, 0.05f},
     {"coil_wagon", 3, {2.8f, 2.8f, 13.5f}, {3.3f, 4.0f, 15.0f}, -0.05f, 0.05f},
     {"tanker", 2, {2.6f, 3.8f, 13.5f}, {3.3f, 4.3f, 15.0f}, -0.05f, 0.05f},
     {"station", 3, {8.0f, 4.0f, 75.0f}, {12.0f, 7.0f, 85.0f}, -1.0f, 0.0f},
+    {"display_stand", 2, {6.8f, 1.05f, 32.0f}, {7.5f, 1.2f, 33.5f}, -0.01f, 0.01f},
+    {"depot_hall", 4, {24.0f, 13.0f, 54.0f}, {32.0f, 16.0f, 56.0f}, -0.3f, 0.0f},
     {"buffer_stop", 2, {2.5f, 1.0f, 1.5f}, {3.5f, 2.0f, 3.5f}, -0.5f, 0.0f},
     {"signal", 2, {0.5f, 4.5f, 0.4f}, {1.2f, 6.0f, 1.0f}, -0.5f, 0.0f},
     {"tree", 2, {3.0f, 5.0f, 3.0f}, {5.0f, 9.0f, 5.0f}, -0.05f, 0.05f},
@@ -129,7 +135,8 @@ TEST_F(ArtTest, EveryModelIsWellFormedWithItsSlotsAndSize) {
 }
 
 TEST_F(ArtTest, RollingStockStandsOnTheRailsCentredAndSymmetric) {
-    for (const char* name : {"locomotive", "coach", "boxcar", "coil_wagon", "tanker"}) {
+    for (const char* name :
+         {"locomotive", "locomotive_electric", "locomotive_express", "coach", "boxcar", "coil_wagon", "tanker"}) {
         SCOPED_TRACE(name);
         auto mesh = rr::Assets::Find<Mesh>(name);
         ASSERT_TRUE(mesh);
@@ -158,6 +165,137 @@ TEST_F(ArtTest, RollingStockStandsOnTheRailsCentredAndSymmetric) {
     }
 }
 
+// The buffer heads at one end of a vehicle (−1 rear, +1 front): the middles of the dark-metal
+// vertices in its outermost 6 cm away from the coupler, left and right.
+struct BufferHeads {
+    Vec2 left{0}, right{0};  // (x, y) middles
+    int count = 0;
+};
+BufferHeads BuffersAt(const Mesh& m, float end) {
+    BufferHeads b;
+    const float face = end > 0 ? m.boundsMax.z : m.boundsMin.z;
+    const SubMesh dark = m.GetSubMesh(1);
+    int left = 0, right = 0;
+    for (uint32_t i = dark.start; i < dark.start + dark.count; ++i) {
+        const Vec3& p = m.positions[m.indices[i]];
+        if (std::abs(p.z - face) > 0.06f || std::abs(p.x) < 0.4f) continue;
+        (p.x < 0 ? b.left : b.right) += Vec2(p.x, p.y);
+        ++(p.x < 0 ? left : right);
+    }
+    if (left) b.left /= float(left);
+    if (right) b.right /= float(right);
+    b.count = std::min(left, right);
+    return b;
+}
+
+// Side view of a model: its highest point over each half metre of the 16 m from z = −8, found by
+// cutting every triangle at the middle of each strip.
+std::vector<float> Silhouette(const Mesh& m) {
+    std::vector<float> top(32, 0.0f);
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+        for (int k = 0; k < 32; ++k) {
+            const float z = -8.0f + 0.25f + 0.5f * float(k);
+            for (int e = 0; e < 3; ++e) {
+                const Vec3& a = m.positions[m.indices[t + e]];
+                const Vec3& b = m.positions[m.indices[t + (e + 1) % 3]];
+                if ((a.z - z) * (b.z - z) > 0) continue;
+                const float y = a.z == b.z ? std::max(a.y, b.y) : a.y + (b.y - a.y) * (z - a.z) / (b.z - a.z);
+                top[size_t(k)] = std::max(top[size_t(k)], y);
+            }
+        }
+    return top;
+}
+
+TEST_F(ArtTest, EveryLocomotiveHasTheDieselsMeasuresSoItCouplesTheSame) {
+    auto diesel = rr::Assets::Find<Mesh>("locomotive");
+    auto coach = rr::Assets::Find<Mesh>("coach");
+    ASSERT_TRUE(diesel && coach);
+    const BufferHeads wagon = BuffersAt(*coach, 1);  // what a locomotive's rear buffers meet
+    ASSERT_GT(wagon.count, 0);
+    struct Loco {
+        const char* name;
+        bool frontBuffers;  // the power car's nose covers its front coupling
+    };
+    for (const Loco& l :
+         {Loco{"locomotive", true}, Loco{"locomotive_electric", true}, Loco{"locomotive_express", false}}) {
+        SCOPED_TRACE(l.name);
+        auto m = rr::Assets::Find<Mesh>(l.name);
+        ASSERT_TRUE(m);
+        // 16 m over the buffers, the same both ends, no wider than the diesel: the sensor at the
+        // front and the wagons' spacing behind hold for every train.
+        EXPECT_NEAR(m->boundsMin.z, diesel->boundsMin.z, 0.005f);
+        EXPECT_NEAR(m->boundsMax.z, diesel->boundsMax.z, 0.03f);
+        EXPECT_LE(m->boundsMax.x, diesel->boundsMax.x + 0.01f);
+
+        // The rear buffers sit where the wagons' do, across and up.
+        const BufferHeads rear = BuffersAt(*m, -1);
+        ASSERT_GT(rear.count, 0);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(rear.left[k], wagon.left[k], 0.01f);
+            EXPECT_NEAR(rear.right[k], wagon.right[k], 0.01f);
+        }
+        const BufferHeads front = BuffersAt(*m, 1);
+        if (l.frontBuffers) {
+            EXPECT_NEAR(glm::length(front.left - rear.left) + glm::length(front.right - rear.right), 0.0f, 0.01f);
+        } else {
+            EXPECT_EQ(front.count, 0);
+        }
+        // Nothing but buffers and the coupler reaches into the last 30 cm at the rear, so the
+        // body never meets the wagon behind on a curve.
+        int stray = 0;
+        for (const Vec3& p : m->positions) {
+            if (p.z > m->boundsMin.z + 0.3f) continue;
+            const bool buffer = glm::length(Vec2(std::abs(p.x), p.y) - wagon.right) <= 0.21f;
+            const bool coupler = std::abs(p.x) <= 0.13f && p.y > 0.9f && p.y < 1.13f;
+            if (!buffer && !coupler) ++stray;
+        }
+        EXPECT_EQ(stray, 0);
+
+        // Three slots like the diesel, and a triangle count in its range.
+        EXPECT_EQ(m->subMeshCount(), diesel->subMeshCount());
+        EXPECT_GE(m->triangleCount(), diesel->triangleCount() * 7 / 10);
+        EXPECT_LE(m->triangleCount(), diesel->triangleCount() * 14 / 10);
+
+        // The body takes a livery as the diesel's does: v climbs straight up with height, so a
+        // band of the picture runs level along the whole body.
+        SubMesh body = m->GetSubMesh(0);
+        Vec2 lo(1e9f), hi(-1e9f);  // (y, v) of the lowest and highest unclamped vertex
+        for (uint32_t i = body.start; i < body.start + body.count; ++i) {
+            const uint32_t v = m->indices[i];
+            if (m->uvs[v].y <= 0.01f || m->uvs[v].y >= 0.99f) continue;
+            if (m->positions[v].y < lo.x) lo = Vec2(m->positions[v].y, m->uvs[v].y);
+            if (m->positions[v].y > hi.x) hi = Vec2(m->positions[v].y, m->uvs[v].y);
+        }
+        ASSERT_GT(hi.x - lo.x, 1.0f);
+        int off = 0;
+        for (uint32_t i = body.start; i < body.start + body.count; ++i) {
+            const uint32_t v = m->indices[i];
+            const float expect = lo.y + (m->positions[v].y - lo.x) * (hi.y - lo.y) / (hi.x - lo.x);
+            if (std::abs(std::clamp(expect, 0.0f, 1.0f) - m->uvs[v].y) > 1e-3f) ++off;
+        }
+        EXPECT_EQ(off, 0);
+    }
+}
+
+TEST_F(ArtTest, TheThreeLocomotivesHaveTheirOwnSilhouettes) {
+    std::map<std::string, std::vector<float>> side;
+    for (const char* name : {"locomotive", "locomotive_electric", "locomotive_express"})
+        side[name] = Silhouette(*rr::Assets::Find<Mesh>(name));
+    for (auto a = side.begin(); a != side.end(); ++a)
+        for (auto b = std::next(a); b != side.end(); ++b) {
+            float differ = 0;
+            for (size_t k = 0; k < 32; ++k) differ += std::abs(a->second[k] - b->second[k]) / 32;
+            EXPECT_GT(differ, 0.25f) << a->first << " vs " << b->first;
+        }
+    // The power car's roof falls in one long slope to a low nose over its last five metres...
+    const std::vector<float>& express = side["locomotive_express"];
+    for (size_t k = 22; k < 32; ++k) EXPECT_LE(express[k], express[k - 1] + 0.01f) << k;
+    EXPECT_GT(express[21] - express[31], 1.5f);
+    // ...and the electric carries its pantograph well above the diesel's roof.
+    const auto highest = [](const std::vector<float>& v) { return *std::max_element(v.begin(), v.end()); };
+    EXPECT_GT(highest(side["locomotive_electric"]), highest(side["locomotive"]) + 0.6f);
+}
+
 TEST_F(ArtTest, ModelsAreTheSameOnEveryBuild) {
     auto first = rr::Assets::Find<Mesh>("locomotive");
     std::vector<Vec3> positions = first->positions;
@@ -171,6 +309,12 @@ TEST_F(ArtTest, ModelsAreTheSameOnEveryBuild) {
     EXPECT_FALSE(rr::Assets::Find<Mesh>("hovercraft", error));
     EXPECT_NE(error.find("mesh:hovercraft"), std::string::npos) << error;
 }
+
+// The menu's icons, by the names the menu uses.
+const char* const kMenuIcons[] = {"icon_lock",      "icon_back", "icon_settings",     "icon_store",   "icon_sound_on",
+                                  "icon_sound_off", "icon_play", "icon_check",        "icon_close",   "icon_exit",
+                                  "icon_speed",     "icon_grip", "icon_acceleration", "icon_quality", "icon_star",
+                                  "icon_palette",   "icon_train"};
 
 // Fraction of texels where two pictures differ clearly.
 double Difference(const Texture& a, const Texture& b) {
@@ -192,6 +336,11 @@ TEST_F(ArtTest, PicturesExistWithTheirSizes) {
         sizes[icon] = {128, 128};
     sizes["speedometer"] = {256, 256};
     sizes["speedometer_needle"] = {32, 128};
+    sizes["paint_night"] = sizes["paint_orange"] = {128, 128};  // in the livery layout
+    for (const char* icon : kMenuIcons) sizes[icon] = {128, 128};
+    for (const char* mode : {"mode_passenger", "mode_cargo", "mode_coil", "mode_oil"}) sizes[mode] = {512, 256};
+    sizes["level_open"] = sizes["level_locked"] = {128, 128};
+    sizes["level_rail_open"] = sizes["level_rail_locked"] = {256, 64};
     ASSERT_EQ(art::TextureList().size(), sizes.size());
     for (const std::string& name : art::TextureList()) {
         SCOPED_TRACE(name);
@@ -208,6 +357,10 @@ TEST_F(ArtTest, PicturesExistWithTheirSizes) {
             colours.insert(uint32_t(t->pixels[i]) << 24 | uint32_t(t->pixels[i + 1]) << 16 |
                            uint32_t(t->pixels[i + 2]) << 8 | t->pixels[i + 3]);
         EXPECT_GT(colours.size(), 3u);
+        // ...and not transparent everywhere.
+        size_t opaque = 0;
+        for (size_t i = 3; i < t->pixels.size(); i += 4) opaque += t->pixels[i] == 255;
+        EXPECT_GT(opaque, 0u);
     }
 }
 
@@ -215,6 +368,7 @@ TEST_F(ArtTest, LiveriesDifferAndRunUpTheSide) {
     std::vector<std::shared_ptr<Texture>> liveries;
     for (int i = 0; i < art::kLiveryCount; ++i)
         liveries.push_back(rr::Assets::Find<Texture>("livery" + std::to_string(i)));
+    for (const char* paint : {"paint_night", "paint_orange"}) liveries.push_back(rr::Assets::Find<Texture>(paint));
     for (size_t a = 0; a < liveries.size(); ++a)
         for (size_t b = a + 1; b < liveries.size(); ++b)
             EXPECT_GT(Difference(*liveries[a], *liveries[b]), 0.3) << a << " vs " << b;
@@ -232,9 +386,44 @@ TEST_F(ArtTest, LiveriesDifferAndRunUpTheSide) {
     EXPECT_EQ(rr::Assets::Find<Texture>("livery2")->pixels, pixels);
 }
 
+// How a colour reads: its brightest channel and how far the others fall below it.
+struct Tone {
+    float r, g, b;
+    float value() const { return std::max({r, g, b}); }
+    float spread() const { return value() - std::min({r, g, b}); }
+};
+// How many rows of a paint (read away from the seams) have a colour of the given kind.
+int Rows(const Texture& t, const std::function<bool(const Tone&)>& kind) {
+    int n = 0;
+    for (int y = 0; y < t.height; ++y) {
+        const Color c = t.GetPixel(t.width / 4 + 1, y);
+        n += kind(Tone{c.r, c.g, c.b});
+    }
+    return n;
+}
+
+TEST_F(ArtTest, TheLocomotivePaintsHaveTheirColours) {
+    auto isNavy = [](const Tone& t) { return t.b > t.r + 0.2f && t.b > t.g + 0.15f && t.value() < 0.55f; };
+    auto isGold = [](const Tone& t) { return t.r > 0.75f && t.g > 0.55f && t.b < 0.4f && t.r > t.g; };
+    auto isOrange = [](const Tone& t) { return t.r > 0.85f && t.g > 0.3f && t.g < 0.6f && t.b < 0.2f; };
+    auto isWhite = [](const Tone& t) { return t.value() > 0.9f && t.spread() < 0.05f; };
+    auto isGrey = [](const Tone& t) { return t.value() > 0.3f && t.value() < 0.65f && t.spread() < 0.1f; };
+    // Midnight Mail: mostly deep navy, with a gold band.
+    const Texture& night = *rr::Assets::Find<Texture>("paint_night");
+    EXPECT_GT(Rows(night, isNavy), night.height / 2);
+    EXPECT_GE(Rows(night, isGold), night.height / 10);
+    // Arrow Express: mostly bright orange, with a white and a grey band.
+    const Texture& orange = *rr::Assets::Find<Texture>("paint_orange");
+    EXPECT_GT(Rows(orange, isOrange), orange.height / 2);
+    EXPECT_GE(Rows(orange, isWhite), orange.height / 10);
+    EXPECT_GE(Rows(orange, isGrey), orange.height / 20);
+}
+
 TEST_F(ArtTest, IconsAreShapesOnTransparentAndSpritesCoverThem) {
-    for (const char* name : {"icon_pause", "icon_camera", "icon_brake", "icon_left", "icon_right", "icon_weather",
-                             "coin_icon", "speedometer", "speedometer_needle"}) {
+    std::vector<std::string> names = {"icon_pause",   "icon_camera", "icon_brake",  "icon_left",         "icon_right",
+                                      "icon_weather", "coin_icon",   "speedometer", "speedometer_needle"};
+    names.insert(names.end(), std::begin(kMenuIcons), std::end(kMenuIcons));
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         auto t = rr::Assets::Find<Texture>(name);
         ASSERT_TRUE(t);
@@ -253,6 +442,23 @@ TEST_F(ArtTest, IconsAreShapesOnTransparentAndSpritesCoverThem) {
         EXPECT_EQ(sprite->texture, t);
         EXPECT_EQ(sprite->rect, Vec4(0, 0, t->width, t->height));
     }
+    // The menu tints its icons, so they are pure white wherever they are drawn, and each is its own shape.
+    std::vector<std::shared_ptr<Texture>> menu;
+    for (const char* name : kMenuIcons) {
+        auto t = rr::Assets::Find<Texture>(name);
+        int tinted = 0;
+        for (size_t i = 0; i + 3 < t->pixels.size(); i += 4)
+            if (t->pixels[i + 3] > 0 && (t->pixels[i] < 255 || t->pixels[i + 1] < 255 || t->pixels[i + 2] < 255))
+                ++tinted;
+        EXPECT_EQ(tinted, 0) << name;
+        for (size_t k = 0; k < menu.size(); ++k) {
+            size_t differ = 0;
+            for (size_t i = 3; i < t->pixels.size(); i += 4)
+                differ += std::abs(t->pixels[i] - menu[k]->pixels[i]) > 128;
+            EXPECT_GT(differ, t->pixels.size() / 4 / 25) << name << " vs " << kMenuIcons[k];
+        }
+        menu.push_back(t);
+    }
     // Left and right arrows are mirror images.
     auto left = rr::Assets::Find<Texture>("icon_left"), right = rr::Assets::Find<Texture>("icon_right");
     for (int y = 0; y < 128; y += 7)
@@ -268,12 +474,30 @@ TEST_F(ArtTest, MaterialsAreDeclaredAndNameRealPictures) {
         const char* name;
         const char* texture;  // main texture, or null
     };
-    const M materials[] = {{"wagon", "livery0"}, {"loco_body", "livery0"}, {"dark_metal", nullptr},
-                           {"glass", nullptr},   {"grass", "grass"},       {"ballast", "ballast"},
-                           {"rail", nullptr},    {"sleeper", nullptr},     {"station", nullptr},
-                           {"roof", nullptr},    {"tree_leaves", nullptr}, {"tree_trunk", nullptr},
-                           {"coin", nullptr},    {"signal_red", nullptr},  {"signal_green", nullptr},
-                           {"buffer", nullptr},  {"coil_steel", nullptr},  {"arrow", nullptr}};
+    const M materials[] = {{"wagon", "livery0"},
+                           {"loco_body", "livery0"},
+                           {"dark_metal", nullptr},
+                           {"glass", nullptr},
+                           {"grass", "grass"},
+                           {"ballast", "ballast"},
+                           {"rail", nullptr},
+                           {"sleeper", nullptr},
+                           {"station", nullptr},
+                           {"roof", nullptr},
+                           {"tree_leaves", nullptr},
+                           {"tree_trunk", nullptr},
+                           {"coin", nullptr},
+                           {"signal_red", nullptr},
+                           {"signal_green", nullptr},
+                           {"buffer", nullptr},
+                           {"coil_steel", nullptr},
+                           {"arrow", nullptr},
+                           {"loco_red", "livery0"},
+                           {"loco_blue", "livery1"},
+                           {"loco_green", "livery2"},
+                           {"loco_yellow", "livery3"},
+                           {"loco_night", "paint_night"},
+                           {"loco_orange", "paint_orange"}};
     std::set<std::string> colours;
     for (const M& m : materials) {
         SCOPED_TRACE(m.name);

@@ -96,7 +96,7 @@ Mesh BuildElectricLocomotive() {
     kit.Skin(kBody, {At(foot, -bodyEnd), At(full, -bodyEnd + rake), At(full, bodyEnd - rake), At(foot, bodyEnd)}, true,
              true);
 
-    // Windscreens on the raked ends, split by a pillar, with a lamp above.
+    // Windscreens on the raked ends, split by a pillar, a lamp above them and two below.
     for (float sign : {-1.0f, 1.0f}) {
         auto onRake = [&](float x, float f) {  // f: 0 at the waist, 1 at the roof
             float y = waist + (roof - waist) * f;
