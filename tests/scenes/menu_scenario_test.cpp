@@ -43,7 +43,10 @@ std::string LevelButton(int mode, int level) { return Group(mode) + "/Grid/Level
 
 int Coins(const json& d) { return d["prefs"].value("coins", 0); }
 int Pref(const json& d, const std::string& key) { return d["prefs"].value(key, -1); }
-json Static(const json& d, const std::string& name) { return d["statics"][name]; }
+json Static(const json& d, const std::string& name) {
+    auto it = d["statics"].find(name);
+    return it == d["statics"].end() ? json() : *it;
+}
 std::string TextOf(const json& d, const std::string& path) {
     json f = FieldsOf(d, path, "Text");
     return f.is_null() ? "<no text at " + path + ">" : f["text"].get<std::string>();
@@ -216,6 +219,7 @@ struct Purchase {
     int coins;
     bool bought;
 };
+void PrintTo(const Purchase& p, std::ostream* os) { *os << p.name; }
 
 class MenuPurchaseTest : public MenuScenarioTest, public ::testing::WithParamInterface<Purchase> {};
 
@@ -384,6 +388,7 @@ struct Install {
     json prefs;
     std::array<int, 4> progress;  // levels cleared, by mode
 };
+void PrintTo(const Install& i, std::ostream* os) { *os << i.name; }
 
 class MenuProgressTest : public MenuScenarioTest, public ::testing::WithParamInterface<Install> {};
 
@@ -422,17 +427,17 @@ TEST_P(MenuProgressTest, EachGroupOpensLevelsUpToItsProgressPlusOne) {
 // along the column, and Enter presses the picked button: Play, to the mode selection.
 TEST_F(MenuScenarioTest, ArrowKeysAndEnterReachTheModeSelection) {
     Play("menu_keys.txt", 1.6);
-    auto selected = [&](const std::string& file) {
-        return FieldsOf(Dump(file), "/Canvas", "UiNavigation")["selected"];
-    };
-    EXPECT_TRUE(selected("start.json").is_null());
-    EXPECT_FALSE(Shown(Dump("start.json"), "/Canvas/Focus"));
-    EXPECT_EQ(selected("down.json"), "/Canvas/MainMenu/Play");
-    EXPECT_TRUE(Shown(Dump("down.json"), "/Canvas/Focus")) << "the highlight over the pick";
-    EXPECT_EQ(selected("down_again.json"), "/Canvas/MainMenu/Shop");
-    EXPECT_EQ(selected("up.json"), "/Canvas/MainMenu/Play");
-    EXPECT_EQ(ShownPanels(Dump("up.json")), std::set<std::string>{"MainMenu"});
-    EXPECT_EQ(ShownPanels(Dump("enter.json")), std::set<std::string>{"ModeSelection"});
+    json start = Dump("start.json"), down = Dump("down.json"), again = Dump("down_again.json");
+    json up = Dump("up.json"), enter = Dump("enter.json");
+    auto selected = [](const json& d) { return FieldsOf(d, "/Canvas", "UiNavigation")["selected"]; };
+    EXPECT_TRUE(selected(start).is_null());
+    EXPECT_FALSE(Shown(start, "/Canvas/Focus"));
+    EXPECT_EQ(selected(down), "/Canvas/MainMenu/Play");
+    EXPECT_TRUE(Shown(down, "/Canvas/Focus")) << "the highlight over the pick";
+    EXPECT_EQ(selected(again), "/Canvas/MainMenu/Shop");
+    EXPECT_EQ(selected(up), "/Canvas/MainMenu/Play");
+    EXPECT_EQ(ShownPanels(up), std::set<std::string>{"MainMenu"});
+    EXPECT_EQ(ShownPanels(enter), std::set<std::string>{"ModeSelection"});
 }
 
 // The whole loop with 800 coins: cargo level 1 with train 2 bought (600) in livery 1, won by the
