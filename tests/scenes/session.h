@@ -1,0 +1,56 @@
+#pragma once
+// Helpers for sessions played through the built program: a script's event times filled in, and
+// the state read back from the dumps the session wrote.
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "app/app_runner.h"
+
+namespace scenetest {
+using namespace apptest;
+
+/// Seconds as a script step writes them.
+inline std::string Seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", s);
+    return buf;
+}
+
+/// True when the object at `path` is switched on itself (a panel the menu shows or hides).
+inline bool Shown(const json& dump, const std::string& path) {
+    json o = ObjectAt(dump, path);
+    return !o.is_null() && o["activeSelf"].get<bool>();
+}
+
+/// True when the object at `path` is on screen: itself and every parent switched on.
+inline bool Visible(const json& dump, const std::string& path) {
+    json o = ObjectAt(dump, path);
+    return !o.is_null() && o["activeInHierarchy"].get<bool>();
+}
+
+/// Script text with {out} replaced by `out` and each {EVENT+S} or {EVENT-S} by the event's time
+/// plus or minus S. The session stops before the first line naming an event not in `events`:
+/// everything from there on happens after that event, whose time a run of this very text finds.
+inline std::string ExpandSession(const std::string& text, const std::map<std::string, double>& events,
+                                 const std::string& out) {
+    static const std::regex token(R"(\{([a-z][a-z0-9]*)([+-][0-9.]+)\})");
+    std::istringstream in(text);
+    std::string line, result;
+    while (std::getline(in, line)) {
+        std::string done, rest = line;
+        std::smatch m;
+        while (std::regex_search(rest, m, token)) {
+            auto it = events.find(m[1].str());
+            if (it == events.end()) return result;
+            done += m.prefix().str() + Seconds(it->second + std::stod(m[2].str()));
+            rest = m.suffix().str();
+        }
+        done += rest;
+        result += std::regex_replace(done, std::regex(R"(\{out\})"), out) + "\n";
+    }
+    return result;
+}
+}  // namespace scenetest
