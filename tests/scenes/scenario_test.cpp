@@ -23,25 +23,18 @@
 #include "engine/render/assets.h"
 #include "engine/render/mesh.h"
 #include "game/art/scenery.h"
+#include "session.h"
 
 namespace {
 using namespace apptest;
+using scenetest::Seconds;
 
 constexpr double kFrame = 1.0 / 60.0;  // the headless frame time
 const char* const kLevels[] = {"Railway Track1", "Railway Track2", "Railway Track3"};
 
 fs::path ScriptDir() { return fs::path(__FILE__).parent_path(); }
 
-std::string Seconds(double s) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4f", s);
-    return buf;
-}
-
-bool Active(const json& dump, const std::string& path) {
-    json o = ObjectAt(dump, path);
-    return !o.is_null() && o["activeInHierarchy"].get<bool>();
-}
+bool Active(const json& dump, const std::string& path) { return scenetest::Visible(dump, path); }
 
 int Coins(const json& dump) { return dump["prefs"].value("coins", 0); }
 
