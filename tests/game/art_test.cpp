@@ -17,6 +17,7 @@
 #include "engine/render/texture.h"
 #include "game/art/art_library.h"
 #include "game/art/art_textures.h"
+#include "picture_difference.h"
 
 namespace {
 class ArtTest : public ::testing::Test {
@@ -316,16 +317,7 @@ const char* const kMenuIcons[] = {"icon_lock",      "icon_back", "icon_settings"
                                   "icon_speed",     "icon_grip", "icon_acceleration", "icon_quality", "icon_star",
                                   "icon_palette",   "icon_train"};
 
-// Fraction of texels where two pictures differ clearly.
-double Difference(const Texture& a, const Texture& b) {
-    size_t differ = 0;
-    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
-        int d = 0;
-        for (int k = 0; k < 3; ++k) d += std::abs(int(a.pixels[i + k]) - int(b.pixels[i + k]));
-        if (d > 60) ++differ;
-    }
-    return static_cast<double>(differ) / static_cast<double>(a.pixels.size() / 4);
-}
+using arttest::Difference;
 
 TEST_F(ArtTest, PicturesExistWithTheirSizes) {
     std::map<std::string, std::pair<int, int>> sizes;

@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "game/art/menu_stage.h"
+#include "picture_difference.h"
 
 namespace {
 class MenuArtTest : public ::testing::Test {
@@ -18,16 +19,7 @@ protected:
     void TearDown() override { rr::Assets::Reset(); }
 };
 
-// Fraction of texels where two pictures differ clearly.
-double Difference(const Texture& a, const Texture& b) {
-    size_t differ = 0;
-    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
-        int d = 0;
-        for (int k = 0; k < 3; ++k) d += std::abs(int(a.pixels[i + k]) - int(b.pixels[i + k]));
-        if (d > 60) ++differ;
-    }
-    return static_cast<double>(differ) / static_cast<double>(a.pixels.size() / 4);
-}
+using arttest::Difference;
 
 // True when the segment from a to b passes through a triangle of the mesh.
 bool Blocked(const Mesh& m, Vec3 a, Vec3 b) {
