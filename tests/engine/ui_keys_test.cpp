@@ -79,6 +79,38 @@ TEST_F(UiTest, KeyClicksAButtonOncePerPress) {
     EXPECT_EQ(clicks, 3);
 }
 
+// A panel drawn over a button takes the key from it as it takes the pointer: the back key of a
+// pause button under a level-failed panel must not pause.
+TEST_F(UiTest, AKeyLeavesAButtonThatAPanelCovers) {
+    int clicks = 0;
+    Button* button = MakeButton("Pause", Vec2(0, 0), &clicks);
+    AddShortcut(button->gameObject(), Key::Escape);
+    GameObject* panel = Box("Panel", canvas, Vec2(0, 0), Vec2(600, 400));  // drawn later: on top
+    KeyDown(Key::Escape);
+    KeyUp(Key::Escape);
+    Frame();
+    EXPECT_EQ(clicks, 0) << "covered";
+    // A panel that lets pointers through covers nothing.
+    panel->GetComponent<Image>()->raycastTarget = false;
+    KeyDown(Key::Escape);
+    KeyUp(Key::Escape);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    panel->GetComponent<Image>()->raycastTarget = true;
+    panel->SetActive(false);
+    KeyDown(Key::Escape);
+    KeyUp(Key::Escape);
+    Frame();
+    EXPECT_EQ(clicks, 2) << "uncovered again";
+    // The button's own label on top of it is part of the button.
+    panel->SetActive(true);
+    panel->transform()->SetParent(button->transform(), false);
+    KeyDown(Key::Escape);
+    KeyUp(Key::Escape);
+    Frame();
+    EXPECT_EQ(clicks, 3);
+}
+
 TEST_F(UiTest, AHeldKeyHoldsAnEventTriggerDown) {
     GameObject* brake = Box("Brake", canvas, Vec2(600, -300), Vec2(200, 200));
     auto* trigger = brake->AddComponent<EventTrigger>();

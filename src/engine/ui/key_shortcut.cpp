@@ -7,6 +7,8 @@
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
 #include "engine/ui/event_trigger.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 
@@ -62,14 +64,24 @@ void KeyShortcut::Step() {
     s->SetValue(s->value() + d);
 }
 
+bool KeyShortcut::Reachable(const GameObject* el) {
+    const Graphic* hit = UiSystem::Raycast(RectTransform::ScreenRectOf(el).center());
+    // Nothing there to take a pointer (an element without a picture of its own): nothing covers it.
+    if (!hit) return true;
+    for (const Transform* t = hit->gameObject()->transform(); t; t = t->parent())
+        if (t->gameObject() == el) return true;
+    return UiSystem::ReceiverOf(hit) == el;
+}
+
 void KeyShortcut::Poll() {
     if (key == Key::None) return;
     const bool down = Input::GetKeyDown(key);
     const bool up = Input::GetKeyUp(key);
     const bool held = Input::GetKey(key);
     GameObject* el = element();
-    // An element that is switched off takes no key, as it would take no pointer.
-    const bool usable = el && !el->destroyed() && el->activeInHierarchy();
+    // An element that is switched off, or covered by a panel on top of it, takes no key, as it would
+    // take no pointer.
+    const bool usable = el && !el->destroyed() && el->activeInHierarchy() && Reachable(el);
     Ref<KeyShortcut> self(this);
     switch (EffectiveAction()) {
         case Action::Auto:

@@ -37,6 +37,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    /// True when a pointer at the element's centre would reach it (no panel on top covers it).
+    static bool Reachable(const GameObject* el);
 
 private:
     void Step();
