@@ -316,6 +316,8 @@ void PlayerPrefs::Close() {
 
 std::string PlayerPrefs::Path() { return S().path; }
 
+std::string PlayerPrefs::Dir() { return S().dir; }
+
 void PlayerPrefs::FlushIfDirty() {
     if (S().dirty) Flush();
 }

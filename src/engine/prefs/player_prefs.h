@@ -31,6 +31,8 @@ public:
     static void Close();
     /// The prefs file in use, or empty when the store is in memory only.
     static std::string Path();
+    /// The folder of the prefs file in use (the player's data folder), or empty when in memory only.
+    static std::string Dir();
 
     /// End of frame: writes the store if it changed.
     static void FlushIfDirty();

@@ -11,4 +11,7 @@ public:
     static void LogEvent(const std::string& name);
     /// The events file (in the data folder; empty before the data folder is known).
     static std::string FilePath();
+
+    /// Name of the events file inside the data folder.
+    static constexpr const char* kFileName = "analytics.jsonl";
 };
