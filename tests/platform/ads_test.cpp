@@ -11,7 +11,9 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
 #include "platform/ads/ad_service.h"
+#include "platform/ads/ad_service_host.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -436,6 +438,46 @@ TEST_F(AdsTest, ResetForgetsEverythingAndDropsWhatWasOnItsWay) {
     AdService::Initialize(true);
     world.RunSeconds(1);
     EXPECT_TRUE(AdService::initialized());
+}
+
+TEST_F(AdsTest, TheFirstHostKeepsItsObjectAcrossLoadsAndALaterOneRemovesItsOwn) {
+    // The start-up scene's ad object, as scene data builds it, with a child and a neighbour.
+    const rr::json scene = rr::json::parse(R"({"name": "Startup", "objects": [
+        {"name": "Ads", "components": [{"type": "AdServiceHost"}], "children": [{"name": "Keep"}]},
+        {"name": "Gate"}]})");
+    std::vector<std::string> errors;
+    ASSERT_TRUE(rr::LoadSceneJson(scene, "startup.json", errors)) << (errors.empty() ? "" : errors.front());
+    GameObject* first = GameObject::Find("Ads");
+    ASSERT_TRUE(first);
+    Ref<GameObject> keep = GameObject::Find("Keep"), gate = GameObject::Find("Gate");
+    EXPECT_EQ(AdServiceHost::instance.get(), first->GetComponent<AdServiceHost>());
+    EXPECT_EQ(first->sceneId(), 0) << "kept across loads";
+    EXPECT_EQ(keep->sceneId(), 0) << "with its children";
+
+    // A scene load replaces everything else; the start-up scene coming back brings a second host.
+    world.UnloadCurrentScene();
+    EXPECT_FALSE(gate);
+    ASSERT_TRUE(keep);
+    ASSERT_TRUE(rr::LoadSceneJson(scene, "startup.json", errors)) << (errors.empty() ? "" : errors.front());
+    std::vector<AdServiceHost*> hosts = FindObjectsOfType<AdServiceHost>();
+    ASSERT_EQ(hosts.size(), 2u);
+    Ref<GameObject> second = hosts[0]->gameObject() == first ? hosts[1]->gameObject() : hosts[0]->gameObject();
+    EXPECT_NE(second->sceneId(), 0) << "the copy is not kept";
+    world.RunFrames(1);
+    EXPECT_FALSE(second) << "the second host removed its own object";
+    ASSERT_EQ(FindObjectsOfType<AdServiceHost>().size(), 1u);
+    EXPECT_EQ(AdServiceHost::instance.get(), first->GetComponent<AdServiceHost>());
+    EXPECT_TRUE(keep);
+    EXPECT_EQ(FindObjectsOfType<AdServiceHost>(true).size(), 1u);
+
+    // Once the first is gone, the next host is the one.
+    world.DestroyImmediate(first);
+    EXPECT_FALSE(AdServiceHost::instance);
+    ASSERT_TRUE(rr::LoadSceneJson(scene, "startup.json", errors));
+    world.RunFrames(1);
+    ASSERT_EQ(FindObjectsOfType<AdServiceHost>().size(), 1u);
+    EXPECT_TRUE(AdServiceHost::instance);
+    EXPECT_EQ(AdServiceHost::instance->gameObject()->sceneId(), 0);
 }
 
 // ---------------------------------------------------------------- the settings file
