@@ -8,6 +8,7 @@
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
+#include "game/ads/show_ads.h"
 #include "game/level/track_sensor.h"
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
@@ -114,9 +115,10 @@ Routine GameHudController::ON() {
     Show(levelfailed, true);
 }
 
-// The level screen's banner points: the places where the banner is refreshed and hidden.
-void GameHudController::BannerRefreshPoint() {}
-void GameHudController::BannerHidePoint() {}
+// The level screen's banner points: the places where the banner is refreshed and hidden. Without a
+// ShowAds in the scene (or without the facade) they pass without an ad call.
+void GameHudController::BannerRefreshPoint() { ShowAds::RefreshBanners(); }
+void GameHudController::BannerHidePoint() { ShowAds::HideSmallBanner(); }
 
 void GameHudController::SetDay(bool day, float intensity, bool setIntensity) {
     GameObject* sun = direction_light.get();

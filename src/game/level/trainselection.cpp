@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
+#include "game/ads/purchase_manager.h"
 #include "game/level/game_hud_controller.h"
 #include "game/level/train_input_controller.h"
 #include "game/menu/ui_manager.h"
@@ -150,6 +151,10 @@ void Trainselection::do_revivie() {
         if (GameObject* panel = hud->levelfailed.get()) panel->SetActive(false);
 }
 
+void Trainselection::review_() {
+    if (purchase_manager* offers = purchase_manager::instance.get()) offers->show_rewarde_video(2);
+}
+
 GameObject* Trainselection::CameraEffectObject(std::string* why) {
     auto fail = [why](const std::string& reason) -> GameObject* {
         if (why) *why = reason;
@@ -184,5 +189,6 @@ RR_REFLECT(Trainselection) {
         .field("buggy_texture", &T::buggy_texture)
         .staticReadOnly("instance", &T::instance)
         .method("get_positions", &T::get_positions)
-        .method("do_revivie", &T::do_revivie);
+        .method("do_revivie", &T::do_revivie)
+        .method("review_", &T::review_);
 }

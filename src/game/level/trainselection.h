@@ -36,6 +36,8 @@ public:
     void get_positions();
     /// Puts the train back at its start, at rest, and reopens the run.
     void do_revivie();
+    /// The revive button: starts the revive offer's rewarded video (nothing without a purchase_manager).
+    void review_();
 
     /// The chosen train's camera effect object: child 1 of child 0 of the first camera rig of
     /// `CameraList[Util.TrainIndex]` of `instance`. nullptr when the level has no roster or the

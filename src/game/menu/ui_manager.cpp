@@ -13,6 +13,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_manager.h"
+#include "game/ads/show_ads.h"
 #include "game/menu/train_selection_button.h"
 #include "game/progress/util.h"
 #include "game/track/color_manager.h"
@@ -275,7 +276,7 @@ void UIManager::sound_on() { sound_ = false; }
 void UIManager::sound_off() { sound_ = true; }
 
 // The menu's banner reset point; the ad placements hang their calls here.
-void UIManager::oncross() {}
+void UIManager::oncross() { ShowAds::RefreshBanners(); }
 
 void UIManager::openurl(std::string s) { Application::OpenURL(s); }
 
