@@ -64,6 +64,8 @@ struct AdScreen {
     double videoLeft = 0;            ///< seconds of the video still to watch
     int placement = 0;               ///< placement of the card or video on screen
     std::vector<int> banners;        ///< ids of the banner views shown
+    bool closeButton = false;        ///< the interstitial's close button shows (closeDelay has passed)
+    bool native = false;             ///< a native ad shows inside a panel
 };
 
 /// The ad service. All calls on the main thread.
@@ -96,6 +98,8 @@ public:
     /// Shows the loaded interstitial of a placement (nothing when none is ready); its card closes
     /// with its close button, and the shown notification follows.
     static void ShowInterstitial(int placement);
+    /// True when an interstitial is ready for the placement.
+    static bool IsInterstitialReady(int placement);
     /// Loads a rewarded video for a placement.
     static void LoadRewardedVideo(int placement);
     /// True when a rewarded video is ready for the placement.
