@@ -88,6 +88,7 @@ void AdsTest::NewRun() {
     for (GameObject* g : roots)
         if (Object::Resolve(g->handle())) world.DestroyImmediate(g);
     ResetRun();
+    Debug::ClearLines();
 }
 
 void AdsTest::TearDown() {

@@ -45,7 +45,7 @@ class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    /// Destroys every object (those kept across loads too) and starts a new run, as SetUp does.
+    /// Destroys every object (those kept across loads too) and starts a new run with an empty log.
     void NewRun();
     /// Uses these service settings from now on.
     void Configure(const AdSettings& s) { AdService::Configure(s); }
