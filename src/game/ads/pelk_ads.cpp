@@ -14,6 +14,7 @@
 #include "game/ads/purchase_manager.h"
 #include "game/level/trainselection.h"
 #include "game/progress/util.h"
+#include "platform/ads/ad_service_host.h"
 
 namespace {
 // Runs one piece of ad work; whatever the service throws ends up in the log, never in the game.
@@ -26,6 +27,12 @@ void Guarded(F&& body) {
     } catch (...) {
         Debug::LogError("ad service: unknown error");
     }
+}
+
+// The service lives on its host's object; a run without one has no ad service to talk to, and
+// that is an ad error like any other.
+void RequireService() {
+    if (!AdServiceHost::instance) throw AdError("ad service: there is no ad service (no AdServiceHost in the run)");
 }
 
 // How far the service has come in this process. The service is one per process, so this is too.
@@ -103,6 +110,7 @@ void Pelk_Ads::initializeAds() {
     Guarded([&] {
         g_lastInitAttempt = Time::unscaledTime;
         g_initState = InitState::Failed;  // until Initialize returns
+        RequireService();
         // The player's own answer to the privacy notice goes to the service, not the scene's fixed
         // userConsent (which stays for scene data but is no longer what is passed). Only an
         // explicit acceptance counts as consent.
@@ -135,7 +143,10 @@ void Pelk_Ads::RetryInitialisationIfDue() {
 template <class F>
 void Pelk_Ads::Request(F&& body) {
     RetryInitialisationIfDue();
-    Guarded(std::forward<F>(body));
+    Guarded([&] {
+        RequireService();
+        body();
+    });
 }
 
 bool Pelk_Ads::IsTablePlacement(int placement) {
