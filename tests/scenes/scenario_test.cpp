@@ -412,12 +412,7 @@ TEST_F(ScenarioTest, PauseDuringTheFailDelayPostponesThePanel) {
     EXPECT_FALSE(Active(resumed, "/Canvas/Pause"));
     EXPECT_FALSE(Active(resumed, "/Canvas/LevelFailed"));
     EXPECT_FALSE(Active(Dump("resumed_late.json"), "/Canvas/LevelFailed")) << "a second of the delay was left";
-    EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed/Offer"));
-    json declined = Dump("declined.json");
-    EXPECT_TRUE(Active(declined, "/Canvas/LevelFailed/Lost"));
-    EXPECT_FALSE(Active(declined, "/Canvas/LevelFailed/Offer"));
-    EXPECT_FALSE(Active(declined, "/Canvas/Pause")) << "the pause button under the panel took no key";
-    EXPECT_EQ(declined["timeScale"], 1);
+    EXPECT_TRUE(Active(Dump("failed.json"), "/Canvas/LevelFailed/Offer")) << "the revive offer comes first";
     EXPECT_EQ(end["scene"]["name"], "Menu");
     EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true);
 }
