@@ -31,14 +31,21 @@ const char* kPolicyUrl = "https://railrun.example/privacy";
 // The start-up scene as the game has it: the ad object, the gate, the notice with its accept and
 // later buttons, and the fake loading panel.
 json StartupScene() {
-    json accept = Obj("Accept", {{"components", {Comp("Button", {{"onClick", Bound("/Gate", "PrivacyPolicy", "AcceptBtnHandler")}})}}});
-    json later = Obj("Later", {{"components", {Comp("Button", {{"onClick", Bound("/Gate", "PrivacyPolicy", "LoadScene")}})}}});
-    json canvas = Obj("Canvas", {{"children",
-                                  {Obj("Policy", {{"active", false}, {"components", {Probe("Policy")}}, {"children", {accept, later}}}),
-                                   Obj("FakeLoading", {{"active", false}, {"components", {Probe("FakeLoading")}}})}}});
-    json gate = Obj("Gate", {{"components", {Comp("PrivacyPolicy", {{"FakeLoading", "/Canvas/FakeLoading"},
-                                                                   {"policy", "/Canvas/Policy"},
-                                                                   {"policyUrl", kPolicyUrl}})}}});
+    json accept =
+        Obj("Accept",
+            {{"components", {Comp("Button", {{"onClick", Bound("/Gate", "PrivacyPolicy", "AcceptBtnHandler")}})}}});
+    json later =
+        Obj("Later", {{"components", {Comp("Button", {{"onClick", Bound("/Gate", "PrivacyPolicy", "LoadScene")}})}}});
+    json canvas =
+        Obj("Canvas",
+            {{"children",
+              {Obj("Policy", {{"active", false}, {"components", {Probe("Policy")}}, {"children", {accept, later}}}),
+               Obj("FakeLoading", {{"active", false}, {"components", {Probe("FakeLoading")}}})}}});
+    json gate = Obj(
+        "Gate",
+        {{"components",
+          {Comp("PrivacyPolicy",
+                {{"FakeLoading", "/Canvas/FakeLoading"}, {"policy", "/Canvas/Policy"}, {"policyUrl", kPolicyUrl}})}}});
     return {{"objects", {AdsObject(json::object(), {{"sceneIndex", 0}}), gate, canvas}}};
 }
 
@@ -97,9 +104,9 @@ TEST_F(StartupTest, AcceptRecordsTheAnswerThenShowsLoadingHidesTheNoticeAndBanne
     ShowAds* views = FillBanners();
     const size_t from = Debug::Lines().size();
     Press("/Canvas/Policy/Accept");
-    EXPECT_EQ(LinesSince(from), (std::vector<std::string>{"[info] probe: FakeLoading on (policy 1)",
-                                                          "[info] probe: Policy off", "[info] HideBanner",
-                                                          "[info] HideBanner"}));
+    EXPECT_EQ(LinesSince(from),
+              (std::vector<std::string>{"[info] probe: FakeLoading on (policy 1)", "[info] probe: Policy off",
+                                        "[info] HideBanner", "[info] HideBanner"}));
     EXPECT_FALSE(BannerShown(views->bannerView));
     EXPECT_FALSE(BannerShown(views->bigBannerView));
     EXPECT_EQ(SceneManager::activeSceneName(), "Startup") << "the menu replaces it at the next frame";
@@ -177,10 +184,12 @@ protected:
         AdService::Configure(s);
         std::vector<json> objects = {
             Obj("Probe", {{"components", {Probe("scene")}}}),
-            Obj("Rate", {{"components", {Comp("Button", {{"onClick", Bound("/Probe", "AdsTestShownProbe", "Pressed")}}),
-                                         Comp("RateUS")}}}),
-            Obj("More", {{"components", {Comp("Button", {{"onClick", Bound("/Probe", "AdsTestShownProbe", "Pressed")}}),
-                                         Comp("MoreGames")}}}),
+            Obj("Rate",
+                {{"components",
+                  {Comp("Button", {{"onClick", Bound("/Probe", "AdsTestShownProbe", "Pressed")}}), Comp("RateUS")}}}),
+            Obj("More", {{"components",
+                          {Comp("Button", {{"onClick", Bound("/Probe", "AdsTestShownProbe", "Pressed")}}),
+                           Comp("MoreGames")}}}),
             Obj("Bare", {{"components", {Comp("RateUS"), Comp("MoreGames")}}})};
         if (facade) objects.push_back(AdsObject());
         LoadObjects(objects);
