@@ -15,7 +15,7 @@
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what, int err) {
-    throw std::runtime_error("Analytics: cannot " + what + " " + path + ": " + std::strerror(err));
+    throw std::runtime_error("Analytics: cannot write " + path + " (" + what + ": " + std::strerror(err) + ")");
 }
 
 }  // namespace
@@ -36,9 +36,9 @@ void Analytics::LogEvent(const std::string& name) {
     std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
     // The folder may have been removed while the game ran; prefs recreate it too.
-    if (!rr::EnsureDir(PlayerPrefs::Dir())) Fail(PlayerPrefs::Dir(), "create the folder", errno);
+    if (!rr::EnsureDir(PlayerPrefs::Dir())) Fail(path, "cannot create its folder", errno);
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) Fail(path, "open", errno);
+    if (fd < 0) Fail(path, "open failed", errno);
     // One write of the whole line keeps lines whole even if another process appends too. Once
     // write returns the line is the kernel's, so killing the game cannot lose it; no fsync, which
     // would stall a frame for every event.
@@ -49,9 +49,9 @@ void Analytics::LogEvent(const std::string& name) {
         if (n < 0) {
             int err = errno;
             close(fd);
-            Fail(path, "write", err);
+            Fail(path, "write failed", err);
         }
         done += static_cast<size_t>(n);
     }
-    if (close(fd) != 0) Fail(path, "close", errno);
+    if (close(fd) != 0) Fail(path, "close failed", errno);
 }

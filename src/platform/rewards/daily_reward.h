@@ -23,4 +23,15 @@ public:
     /// Claims today's reward: records the day and the streak and returns the amount (0, and nothing
     /// changes, when today's was claimed already).
     static int Claim();
+
+    /// The rung of the ladder today stands on, 1 for the first: the one a claim today would pay,
+    /// or the one already claimed today.
+    static int LadderDay();
+    /// The amount of rung `day` (1 for the first); rungs past the top pay the top amount.
+    static int AmountOfDay(int day);
+
+    /// Prefs key of the day of the last claim.
+    static constexpr const char* kDayKey = "daily_day";
+    /// Prefs key of the rungs climbed up to the last claim.
+    static constexpr const char* kStreakKey = "daily_streak";
 };
