@@ -21,9 +21,20 @@ TEST_F(AdsTest, SlotTableConvertsNineIndexesAndLeavesTheRestAlone) {
     ASSERT_NE(ads, nullptr);
     const struct {
         int index, placement;
-    } cases[] = {{0, 13},       {1, 1},          {2, 14},         {3, 8},          {4, 6},
-                 {5, 5},        {6, 4},          {7, 9},          {8, 12},         {-1, kUntouched},
-                 {9, kUntouched}, {INT_MIN, kUntouched}, {INT_MAX, kUntouched}, {-9, kUntouched}};
+    } cases[] = {{0, 13},
+                 {1, 1},
+                 {2, 14},
+                 {3, 8},
+                 {4, 6},
+                 {5, 5},
+                 {6, 4},
+                 {7, 9},
+                 {8, 12},
+                 {-1, kUntouched},
+                 {9, kUntouched},
+                 {INT_MIN, kUntouched},
+                 {INT_MAX, kUntouched},
+                 {-9, kUntouched}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         ads->Convertedplaceholder = kUntouched;
@@ -69,9 +80,8 @@ TEST_F(AdsTest, SmartBannerShowsOnlyForZeroAndFiveAtTheirPlacements) {
         std::vector<int> noFill;
         bool shown;
         int converted;
-    } cases[] = {{0, {}, true, 13},  {0, {13}, false, 13}, {0, {5}, true, 13},  {5, {}, true, 5},
-                 {5, {5}, false, 5}, {5, {13}, true, 5},   {3, {}, false, 8},   {1, {}, false, 1},
-                 {9, {}, false, 1},  {-1, {}, false, 1}};
+    } cases[] = {{0, {}, true, 13},  {0, {13}, false, 13}, {0, {5}, true, 13}, {5, {}, true, 5},  {5, {5}, false, 5},
+                 {5, {13}, true, 5}, {3, {}, false, 8},    {1, {}, false, 1},  {9, {}, false, 1}, {-1, {}, false, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         AdSettings s = QuickSettings();
@@ -218,7 +228,7 @@ TEST_F(AdsTest, ShownInterstitialIsLoadedAgainOnlyForTablePlacements) {
     const struct {
         int placement;
         bool reloaded;
-    } cases[] = {{1, true}, {4, true}, {5, true},  {6, true},  {8, true}, {9, true},
+    } cases[] = {{1, true},  {4, true},  {5, true},  {6, true},  {8, true},  {9, true},
                  {12, true}, {13, true}, {14, true}, {2, false}, {3, false}, {0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.placement);
@@ -264,10 +274,11 @@ TEST_F(AdsTest, FirstFacadeWinsAndALaterOneRemovesItsObjectWithoutStarting) {
     // The start-up scene comes round again, its facade on an object of its own.
     LoadObjects({Obj("Ads2", {{"components", {Comp("Pelk_Ads")}}})});
     GameObject* second = Find("/Ads2");
+    EXPECT_EQ(Pelk_Ads::_instance.get(), first) << "the later facade does not register";
     Frames(1);
     EXPECT_FALSE(Object::Resolve(second->handle())) << "removed at the end of its first frame";
-    EXPECT_EQ(Pelk_Ads::Instance(), first);
     EXPECT_EQ(Pelk_Ads::_instance.get(), first);
+    EXPECT_EQ(Pelk_Ads::Instance(), first);
     EXPECT_EQ(Count("[info] Ads: initialising the ad service"), 1);
     EXPECT_FALSE(Debug::HasLine("[info] ads: Initialize called again; ignored"));
 

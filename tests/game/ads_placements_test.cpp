@@ -9,6 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/reflect/type_info.h"
+#include "engine/scene/scene_loader.h"
 #include "game/ads/back_to_main_menu_ad.h"
 #include "game/ads/one.h"
 #include "game/ads/pelk_icon_ad.h"
@@ -131,13 +133,34 @@ TEST_F(PlacementTest, ShowAdsBecomesInstanceWhenCreatedNotWhenShownAgain) {
     EXPECT_EQ(ShowAds::instance.get(), screen);
 }
 
+TEST_F(PlacementTest, BannerViewsTakeSizeAndEdgeFromSceneDataAndTheirIdFromTheService) {
+    ShowAds* screen = Screen<ShowAds>("ShowAds", {{"bannerView", {{"size", "Large"}, {"position", "Top"}}},
+                                                  {"bigBannerView", {{"position", "Bottom"}}}});
+    EXPECT_EQ(screen->bannerView.size, BannerView::Size::Large);
+    EXPECT_EQ(screen->bannerView.position, BannerView::Position::Top);
+    EXPECT_EQ(screen->bigBannerView.size, BannerView::Size::Large);
+    EXPECT_NE(screen->bannerView.id, 0);
+    EXPECT_NE(screen->bannerView.id, screen->bigBannerView.id);
+    json dumped = rr::DumpFields(screen);
+    EXPECT_EQ(dumped["bannerView"]["id"], screen->bannerView.id);
+    EXPECT_EQ(dumped["bannerView"]["size"], "Large");
+
+    std::vector<std::string> errors;
+    json bad = {{"objects", {Obj("Bad", {{"components", {Comp("Pelk_PanelAds", {{"bannerView", {{"id", 3}}}})}}})}}};
+    EXPECT_FALSE(rr::LoadSceneJson(bad, "bad.json", errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("/objects/0/components/0/bannerView/id"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("given by the ad service"), std::string::npos) << errors[0];
+}
+
 TEST_F(PlacementTest, WithoutAFacadeShowAdsMakesNoCallAndLogsNoEvent) {
     // Views left showing by an earlier screen stay as they are.
-    LoadObjects({Obj("Screen", {{"active", false},
-                                {"components", {Comp("ShowAds", {{"banner", true},
-                                                                 {"interstitial", true},
-                                                                 {"logAnalytics", true},
-                                                                 {"analyticsPrefix", "Win_"}})}}})});
+    LoadObjects({Obj(
+        "Screen",
+        {{"active", false},
+         {"components",
+          {Comp("ShowAds",
+                {{"banner", true}, {"interstitial", true}, {"logAnalytics", true}, {"analyticsPrefix", "Win_"}})}}})});
     ShowAds* screen = Get<ShowAds>("/Screen");
     AdService::ShowBanner(screen->bannerView, 8);
     ShowScreen(true);
@@ -154,9 +177,8 @@ class AnalyticsTest : public PlacementTest {
 protected:
     void SetUp() override {
         PlacementTest::SetUp();
-        dir = fs::temp_directory_path() /
-              ("rr_ads_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("rr_ads_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         PlayerPrefs::Open(dir.string());
@@ -183,10 +205,14 @@ TEST_F(AnalyticsTest, EventNamesThePrefixTheModeAndItsProgress) {
         int mode;
         const char* prefix;
         const char* event;  // nullptr: none
-    } cases[] = {{0, "Win_", "Win_PassengerTrain4"},          {1, "Fail_", "Fail_CargoTrain2"},
-                 {2, "Win_", "Win_CoilTrain0"},                {3, "Win_", "Win_OilTrain11"},
-                 {0, "Level won ", "Level_won_PassengerTrain4"}, {0, nullptr, "PassengerTrain4"},
-                 {4, "Win_", nullptr},                         {-1, "Win_", nullptr}};
+    } cases[] = {{0, "Win_", "Win_PassengerTrain4"},
+                 {1, "Fail_", "Fail_CargoTrain2"},
+                 {2, "Win_", "Win_CoilTrain0"},
+                 {3, "Win_", "Win_OilTrain11"},
+                 {0, "Level won ", "Level_won_PassengerTrain4"},
+                 {0, nullptr, "PassengerTrain4"},
+                 {4, "Win_", nullptr},
+                 {-1, "Win_", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         world.UnloadCurrentScene();
@@ -318,7 +344,8 @@ TEST_F(PlacementTest, OndisaHidesTheSmallBannerAndOnloadSwapsItsObjects) {
     StartAds();
     ShowAds* views = ShowAds::instance.get();
     LoadObjects({Obj("Off", {{"components", {Comp("ondisa"), Comp("Onoffmainm")}}}), Obj("G", {{"active", false}}),
-                 Obj("P"), Obj("Loader", {{"active", false}, {"components", {Comp("Onload", {{"G", "/G"}, {"P", "/P"}})}}})});
+                 Obj("P"),
+                 Obj("Loader", {{"active", false}, {"components", {Comp("Onload", {{"G", "/G"}, {"P", "/P"}})}}})});
     AdService::ShowBanner(views->bannerView, 13);
     AdService::ShowBanner(views->bigBannerView, 5);
     Find("/Off")->SetActive(false);

@@ -115,16 +115,18 @@ protected:
         json scene = leveltest::LevelScene();
         scene["objects"].push_back(AdsObject());
         if (withOffers) scene["objects"].push_back(Obj("Offers", {{"components", {Comp("purchase_manager")}}}));
-        json revive = Obj("Revive", {{"active", false},
-                                     {"components",
-                                      {Comp("Button", {{"onClick", {{{"target", "/Roster"},
-                                                                     {"component", "Trainselection"},
-                                                                     {"call", "review_"}}}}})}}});
-        json offer = Obj("Offer", {{"active", false},
-                                   {"components", {Comp("counter_for_video", {{"fail_panel", "../Lost"},
-                                                                              {"text_", "./Count"},
-                                                                              {"X", "./Revive"}})}},
-                                   {"children", {Obj("Count", {{"components", {Comp("Text")}}}), revive}}});
+        json revive = Obj(
+            "Revive",
+            {{"active", false},
+             {"components",
+              {Comp("Button",
+                    {{"onClick", {{{"target", "/Roster"}, {"component", "Trainselection"}, {"call", "review_"}}}}})}}});
+        json offer =
+            Obj("Offer",
+                {{"active", false},
+                 {"components",
+                  {Comp("counter_for_video", {{"fail_panel", "../Lost"}, {"text_", "./Count"}, {"X", "./Revive"}})}},
+                 {"children", {Obj("Count", {{"components", {Comp("Text")}}}), revive}}});
         scene["objects"].push_back(Obj("Fail", {{"children", {offer, Obj("Lost", {{"active", false}})}}}));
         Load(scene);
         // The level-failed panel reports its hiding in the log.

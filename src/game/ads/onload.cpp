@@ -3,7 +3,11 @@
 #include "engine/reflect/reflect.h"
 
 RR_REFLECT(Onload) {
-    rr::Type<Onload>("Onload").base<Behaviour>().field("G", &Onload::G).field("P", &Onload::P).routine("On", &Onload::On);
+    rr::Type<Onload>("Onload")
+        .base<Behaviour>()
+        .field("G", &Onload::G)
+        .field("P", &Onload::P)
+        .routine("On", &Onload::On);
 }
 
 void Onload::OnEnable() {

@@ -155,7 +155,8 @@ bool Pelk_Ads::IsTablePlacement(int placement) {
 
 void Pelk_Ads::ConvertSceneIndextoPlaceholder(int S) {
     // Unsigned, so a negative index fails the test too and keeps the last placement.
-    if (static_cast<unsigned>(S) < kSlotPlacements.size()) Convertedplaceholder = kSlotPlacements[static_cast<size_t>(S)];
+    if (static_cast<unsigned>(S) < kSlotPlacements.size())
+        Convertedplaceholder = kSlotPlacements[static_cast<size_t>(S)];
 }
 
 void Pelk_Ads::ShowSmartBanner(int Scene_Index, const BannerView& handle) {

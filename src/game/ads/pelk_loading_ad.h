@@ -8,7 +8,7 @@
 class Pelk_LoadingAd : public Behaviour {
 public:
     int sceneIndex = 0;  ///< the screen's ad slot index
-    BannerView bannerView = BannerView::Make(BannerView::Size::Small, BannerView::Position::Bottom);    ///< small slot
+    BannerView bannerView = BannerView::Make(BannerView::Size::Small, BannerView::Position::Bottom);     ///< small slot
     BannerView bigBannerView = BannerView::Make(BannerView::Size::Large, BannerView::Position::Bottom);  ///< large slot
 
     /// Shows the screen's banner.

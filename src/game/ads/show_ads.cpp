@@ -29,11 +29,16 @@ RR_REFLECT(ShowAds) {
 namespace {
 const char* ModeWord(int mode) {
     switch (mode) {
-        case 0: return "PassengerTrain";
-        case 1: return "CargoTrain";
-        case 2: return "CoilTrain";
-        case 3: return "OilTrain";
-        default: return nullptr;
+        case 0:
+            return "PassengerTrain";
+        case 1:
+            return "CargoTrain";
+        case 2:
+            return "CoilTrain";
+        case 3:
+            return "OilTrain";
+        default:
+            return nullptr;
     }
 }
 

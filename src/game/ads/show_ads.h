@@ -22,7 +22,7 @@ public:
     /// The ShowAds created last (kept when its object goes away).
     static inline Ref<ShowAds> instance;
     bool newx = false;  ///< on disable, bring the small banner back at once
-    BannerView bannerView = BannerView::Make(BannerView::Size::Small, BannerView::Position::Bottom);    ///< small slot
+    BannerView bannerView = BannerView::Make(BannerView::Size::Small, BannerView::Position::Bottom);     ///< small slot
     BannerView bigBannerView = BannerView::Make(BannerView::Size::Large, BannerView::Position::Bottom);  ///< large slot
 
     /// Becomes `instance`.
