@@ -326,7 +326,8 @@ TEST_F(AdsTest, SettingsMakePlacementsEmptyAndCallsFail) {
         EXPECT_EQ(AdService::initialized(), !c.failInit);
         EXPECT_EQ(AdService::IsInterstitialReady(1), !c.failLoad);
         EXPECT_EQ(AdService::IsRewardedVideoAvailable(13), c.failShow) << "a failed show keeps its ad";
-        EXPECT_EQ(AdService::screen().banners.size(), c.failShow ? 0u : 1u);
+        // A service that failed to start has no banner to show either.
+        EXPECT_EQ(AdService::screen().banners.size(), c.failShow || c.failInit ? 0u : 1u);
         EXPECT_EQ(AdService::screen().native, !c.failShow);
     }
 
@@ -381,6 +382,22 @@ TEST_F(AdsTest, BannersAreShownAndHiddenPerView) {
     AdService::Complete(e);
     world.RunFrames(2);
     EXPECT_EQ(AdService::screen().banners, std::vector<int>{bottom.id});
+}
+
+// A service whose start failed shows no banner, as a live one would have none to show, until a
+// later start succeeds.
+TEST_F(AdsTest, AFailedStartShowsNoBannerUntilAStartSucceeds) {
+    BannerView view = BannerView::Make();
+    AdSettings failing;
+    failing.failInit = true;
+    AdService::Configure(failing);
+    EXPECT_THROW(AdService::Initialize(true), AdError);
+    AdService::ShowBanner(view, 13);
+    EXPECT_TRUE(AdService::screen().banners.empty());
+    AdService::Configure(AdSettings{});
+    AdService::Initialize(true);
+    AdService::ShowBanner(view, 13);
+    EXPECT_EQ(AdService::screen().banners, std::vector<int>{view.id});
 }
 
 TEST_F(AdsTest, NativeAdsGoWithTheirPanelAndLinksComeFromTheSettings) {

@@ -38,6 +38,7 @@ struct State {
     AdSettings settings;
     bool initStarted = false;
     bool initialized = false;
+    bool initFailed = false;  // the last Initialize failed and none has started since
     bool consent = false;
     double initAt = 0;
     std::map<int, Slot> interstitials, videos;
@@ -222,12 +223,16 @@ const AdSettings& AdService::settings() { return S().settings; }
 void AdService::Initialize(bool consent) {
     State& s = S();
     s.consent = consent;
-    if (s.settings.failInit) throw AdError("ad service: initialisation failed");
+    if (s.settings.failInit) {
+        s.initFailed = !s.initStarted;
+        throw AdError("ad service: initialisation failed");
+    }
     if (s.initStarted) {
         Note("Initialize called again; ignored");
         return;
     }
     s.initStarted = true;
+    s.initFailed = false;
     s.initAt = Now() + s.settings.initDelay;
     Note(std::string("initialising (consent ") + (consent ? "given" : "not given") + ")");
     EnsurePump();
@@ -288,6 +293,11 @@ void AdService::ShowBanner(const BannerView& view, int placement) {
     if (s.settings.failShow)
         throw AdError("ad service: showing the banner for placement " + std::to_string(placement) + " failed");
     if (view.id == 0) throw AdError("ad service: the banner view was not made by the service");
+    // A service whose start failed has no ads to show until a start succeeds.
+    if (s.initFailed) {
+        Note("not initialised: no banner for placement " + std::to_string(placement));
+        return;
+    }
     auto& list = s.banners;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& b) { return b.view.id == view.id; });
     if (NoFill(placement)) {
