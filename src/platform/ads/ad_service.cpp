@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "platform/ads/ad_detail.h"
+#include "platform/ads/ad_overlay.h"
 
 // Timing. Every wait of the service is on real time (Time::unscaledTime), so ads load, count down
 // and close while the game is paused. Nothing runs inside a call: a call records a due time, and a
@@ -122,6 +123,7 @@ void CloseCard(bool watchedToTheEnd) {
     State& s = S();
     Showing shown = s.showing;
     s.showing = Showing{};
+    AdOverlay::Refresh();
     if (shown.kind == Showing::Kind::Interstitial) {
         Note("interstitial closed (placement " + std::to_string(shown.placement) + ")");
         PostLater([p = shown.placement] { NotifyShown(p); });
@@ -151,8 +153,10 @@ void Pump(unsigned generation) {
                 slot.loading = false;
                 slot.ready = true;
             }
-    if (s.showing.kind == Showing::Kind::Interstitial && !s.showing.closeButton && now >= s.showing.closeAt)
+    if (s.showing.kind == Showing::Kind::Interstitial && !s.showing.closeButton && now >= s.showing.closeAt) {
         s.showing.closeButton = true;
+        AdOverlay::Refresh();
+    }
     bool videoEnded = s.showing.kind == Showing::Kind::Video && now >= s.showing.endsAt;
     if (initDone) {
         Note("initialised");
@@ -204,6 +208,7 @@ bool TakeForShow(std::map<int, Slot>& slots, int placement, const char* what) {
 }  // namespace
 
 void AdService::Reset() {
+    AdOverlay::Remove();
     State& s = S();
     unsigned next = s.generation + 1;
     s = State{};
@@ -257,6 +262,7 @@ void AdService::ShowInterstitial(int placement) {
     s.showing.since = Now();
     s.showing.closeAt = Now() + s.settings.closeDelay;
     Note("interstitial shown (placement " + std::to_string(placement) + ")");
+    AdOverlay::Refresh();
     EnsurePump();
 }
 
@@ -276,6 +282,7 @@ void AdService::ShowRewardedVideo(int placement) {
     s.showing.since = Now();
     s.showing.endsAt = Now() + s.settings.videoSeconds;
     Note("rewarded video playing (placement " + std::to_string(placement) + ")");
+    AdOverlay::Refresh();
     EnsurePump();
 }
 
@@ -289,6 +296,7 @@ void AdService::ShowBanner(const BannerView& view, int placement) {
     if (NoFill(placement)) {
         if (it != list.end()) list.erase(it);
         Note("no fill: no banner for placement " + std::to_string(placement));
+        AdOverlay::Refresh();
         return;
     }
     ads_detail::ShownBanner b{view, placement};
@@ -296,12 +304,15 @@ void AdService::ShowBanner(const BannerView& view, int placement) {
         *it = b;
     else
         list.push_back(b);
+    AdOverlay::Refresh();
 }
 
 void AdService::HideBanner(const BannerView& view) {
     auto& list = S().banners;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& b) { return view.id != 0 && b.view.id == view.id; }),
-               list.end());
+    auto gone = std::remove_if(list.begin(), list.end(), [&](auto& b) { return view.id != 0 && b.view.id == view.id; });
+    if (gone == list.end()) return;
+    list.erase(gone, list.end());
+    AdOverlay::Refresh();
 }
 
 void AdService::ShowNativeAd(GameObject* panel, int placement) {
@@ -316,6 +327,7 @@ void AdService::ShowNativeAd(GameObject* panel, int placement) {
     s.native = true;
     s.nativePanel = panel;
     s.nativePlacement = placement;
+    AdOverlay::Refresh();
 }
 
 void AdService::HideNativeAd() {
@@ -323,6 +335,7 @@ void AdService::HideNativeAd() {
     s.native = false;
     s.nativePanel = Ref<GameObject>();
     s.nativePlacement = 0;
+    AdOverlay::Refresh();
 }
 
 void AdService::DestroyIconAd(GameObject* icon) {
@@ -334,6 +347,24 @@ void AdService::DestroyIconAd(GameObject* icon) {
 std::string AdService::RateUsLink() { return S().settings.rateUsLink; }
 
 std::string AdService::MoreGamesLink() { return S().settings.moreGamesLink; }
+
+namespace ads_detail {
+OverlayModel Model() {
+    const State& s = S();
+    OverlayModel m;
+    m.screen = AdService::screen();
+    m.videoSeconds = s.settings.videoSeconds;
+    if (m.screen.interstitial) m.closeIn = std::max(0.0, s.showing.closeAt - Now());
+    m.banners = s.banners;
+    if (m.screen.native) m.nativePanel = s.nativePanel;
+    m.nativePlacement = s.nativePlacement;
+    return m;
+}
+
+void CloseFromOverlay() {
+    if (S().showing.kind != Showing::Kind::None) CloseCard(false);
+}
+}  // namespace ads_detail
 
 AdScreen AdService::screen() {
     const State& s = S();
