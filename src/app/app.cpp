@@ -28,6 +28,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "game/progress/util.h"
+#include "platform/ads/ad_service.h"
 #include "platform/splines/track_placement.h"
 
 namespace rr {
@@ -114,6 +115,7 @@ int RunCheck() {
 // Puts everything a run changed outside the world back, so the program can run again in-process.
 struct RunScope {
     ~RunScope() {
+        SetAdStepHook({});
         PlayerPrefs::Close();
         Debug::OpenFile("");
         Debug::SetVerbose(false);
@@ -123,11 +125,18 @@ struct RunScope {
 // One run of the game: the frame loop with its script, autoplay and limits.
 class Runner {
 public:
-    explicit Runner(const Options& o) : o_(o), autoplay_(o.autoplay) {}
+    Runner(const Options& o, const AdSettings& ads) : o_(o), ads_(ads), autoplay_(o.autoplay) {}
 
     int Run(std::unique_ptr<ScriptRunner> script) {
         script_ = std::move(script);
         World world;
+        // The ad service starts each run as in a new process, with the --ads settings; the
+        // script's ad steps finish or close what it shows.
+        AdService::Reset();
+        AdService::Configure(ads_);
+        SetAdStepHook([](bool complete, std::string& error) {
+            return complete ? AdService::Complete(error) : AdService::Skip(error);
+        });
         SceneManager::Install();
         std::string error;
         if (!SceneManager::LoadBuildList(error)) {
@@ -234,6 +243,7 @@ private:
     }
 
     const Options& o_;
+    AdSettings ads_;
     Autoplay autoplay_;
     std::unique_ptr<ScriptRunner> script_;
     FrameStats stats_;
@@ -275,6 +285,11 @@ int RunApp(int argc, char** argv) {
                 return WriteDump(file.empty() ? FrameDumpName(dumpBase, Time::frameCount) : file, err);
             });
     }
+    AdSettings ads;
+    if (!o.ads.empty() && !AdSettings::Load(o.ads, ads, error)) {
+        PrintError("--ads " + error);
+        return kUsageError;
+    }
     if (!ApplySets(o, error)) {
         PrintError(error);
         return kUsageError;
@@ -294,7 +309,7 @@ int RunApp(int argc, char** argv) {
     Debug::SetVerbose(o.verbose);
     PlayerPrefs::Open(dataDir);
 
-    Runner runner(o);
+    Runner runner(o, ads);
     runner.dataDir = dataDir;
     return runner.Run(std::move(script));
 }

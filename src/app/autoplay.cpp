@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -39,10 +40,11 @@ constexpr const char* kHudParking = "/Canvas/Parking";
 constexpr const char* kHudPause = "/Canvas/Pause";
 constexpr const char* kHudComplete = "/Canvas/LevelComplete";
 constexpr const char* kHudFailed = "/Canvas/LevelFailed";
+constexpr const char* kHudRevive = "/Canvas/LevelFailed/Offer/Revive";
 const char* const kHudPlaces[] = {kHudThrottle,     kHudBrake,         kHudTurnLeft,        kHudTurnRight,
                                   kHudPendingLeft,  kHudPendingRight,  kHudSpeedometer,     kHudJunction,
                                   kHudJunctionLeft, kHudJunctionRight, kHudJunctionCaption, kHudParking,
-                                  kHudPause,        kHudComplete,      kHudFailed};
+                                  kHudPause,        kHudComplete,      kHudFailed,          kHudRevive};
 
 // What a careful player knows about the train: the brake takes off about 2 speed units a second,
 // and the speedometer shows nine times the whole speed units.
@@ -52,6 +54,8 @@ constexpr float kSpeedometerFactor = 9.0f;
 constexpr double kSettleSeconds = 1.5;
 // Seconds after a revive before the throttle opens again.
 constexpr double kReviveSettleSeconds = 0.5;
+// Seconds the revive offer is on screen before the driver takes it.
+constexpr double kReviveReactSeconds = 0.5;
 // A crawl used to close a gap when the train stopped short of the platform.
 constexpr float kCreepThrottle = 2.0f;
 // How far ahead (metres) and how far to the side a station can be seen as "on this line".
@@ -109,6 +113,8 @@ void Autoplay::BeginLevel() {
     wantedTurn_ = -1;
     lastTurnPress_ = -1;
     stoppedSince_ = -1;
+    offerSeenAt_ = -1;
+    reviveTaken_ = false;
     LevelRecord r;
     r.scene = SceneManager::activeSceneName();
     r.loadedAt = levelStart_;
@@ -126,7 +132,10 @@ void Autoplay::Step() {
     LevelRecord& rec = levels_.back();
     if (rec.outcome == Outcome::Won) return;
     if (rec.outcome == Outcome::Failed) {
-        if (Active(kHudFailed)) return;
+        if (Active(kHudFailed)) {
+            TakeReviveOffer();
+            return;
+        }
         // The fail panel went away without a new scene: the train was revived at its start with
         // the throttle shut, so drive the run again from there.
         rec.outcome = Outcome::Playing;
@@ -152,8 +161,23 @@ void Autoplay::Step() {
     Drive();
 }
 
+void Autoplay::TakeReviveOffer() {
+    // One press of the revive button, a moment after the offer appears; the video then plays to
+    // its end by itself and the game puts the train back. Without a video (none to show, or the
+    // service failed) the offer simply runs out.
+    if (reviveTaken_ || !Active(kHudRevive)) return;
+    if (offerSeenAt_ < 0) offerSeenAt_ = Now();
+    if (Now() - offerSeenAt_ < kReviveReactSeconds) return;
+    if (UiSystem::Click(Hud(kHudRevive))) {
+        reviveTaken_ = true;
+        Debug::Log("autoplay: took the revive offer");
+    }
+}
+
 void Autoplay::ResumeAfterRevive() {
     HoldBrake(false);
+    offerSeenAt_ = -1;
+    reviveTaken_ = false;
     phase_ = Phase::Waiting;
     // The train stands at its start again: give the HUD a moment, as after the level appears.
     levelStart_ = Now() - kSettleSeconds + kReviveSettleSeconds;

@@ -5,7 +5,10 @@
 // only through the user interface, with the same made-up pointer events a finger would make: it
 // opens the throttle, presses the turn the junction panel shows, brakes so the train stops in the
 // station, and waits there while the parking gauge fills. When the player has opened the throttle
-// before it did, it leaves that run to them; after a revive it drives again from the start.
+// before it did, it leaves that run to them. After a dead end it presses the revive offer of the
+// level-failed panel once and lets the rewarded video play to its end (it never skips or finishes
+// it through the ad service); after the revive it drives again from the start. With no video to
+// show, the offer runs out.
 //
 // It finds the level's controls by their places in the level HUD (see kHud* in autoplay.cpp);
 // outside a level (start-up, menu) it does nothing.
@@ -48,6 +51,7 @@ private:
 
     void BeginLevel();
     void Drive();
+    void TakeReviveOffer();
     void ResumeAfterRevive();
     void WatchJunctionPanel();
     void ApproachStation();
@@ -76,5 +80,7 @@ private:
     int wantedTurn_ = -1;      // 0 right, 1 left, -1 none: what the panel shows now
     double lastTurnPress_ = -1;
     double stoppedSince_ = -1;  // unscaled time the speedometer first read 0 while braking
+    double offerSeenAt_ = -1;   // unscaled time the revive offer was first seen (-1: not yet)
+    bool reviveTaken_ = false;  // the revive button was pressed for this dead end
 };
 }  // namespace rr

@@ -13,6 +13,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/type_info.h"
 #include "engine/scene/scene_manager.h"
+#include "platform/ads/ad_service.h"
 
 namespace rr {
 namespace {
@@ -64,6 +65,17 @@ json BuildDump() {
     json statics = json::object();
     for (const StaticInfo* s : AllStatics()) statics[s->name] = s->get ? s->get() : json();
     d["statics"] = std::move(statics);
+    // What the ad service has on screen, as a player would see it, and whether it has started.
+    AdScreen ads = AdService::screen();
+    d["ads"] = {{"interstitial", ads.interstitial},
+                {"video", ads.video},
+                {"videoLeft", RoundTo(ads.videoLeft, 6)},
+                {"placement", ads.placement},
+                {"banners", ads.banners},
+                {"closeButton", ads.closeButton},
+                {"native", ads.native},
+                {"initialized", AdService::initialized()},
+                {"consent", AdService::consent()}};
     json objects = json::array();
     if (World::Exists())
         World::Get().ForEachObject([&](GameObject* g) {

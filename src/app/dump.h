@@ -5,7 +5,8 @@
 #include <string>
 
 namespace rr {
-/// The state of the running world: scene, frame and clocks, prefs, statics and every object.
+/// The state of the running world: scene, frame and clocks, prefs, statics, what the ad service
+/// shows, and every object.
 nlohmann::json BuildDump();
 /// The dump as pretty-printed text, ending in a newline.
 std::string DumpText();

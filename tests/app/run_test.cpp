@@ -26,7 +26,6 @@ const char* kTour =
     "+0.1 drag Knob 3 4\n"
     "+0.1 call Progress PlaceholderCounter.Add 7\n"
     "+0.1 key tap Escape\n"
-    "+0 ad skip\n"
     "2.5 dump\n"
     "3 click Back\n"
     "+0.5 dump\n"

@@ -166,7 +166,6 @@ TEST_F(ScriptTest, StepsActOnTheSceneAtTheirTimes) {
                                   "+0 drag Knob 1 1\n"
                                   "2.5 call Progress PlaceholderCounter.Add 5\n"
                                   "2.5 key tap Space\n"
-                                  "2.5 ad complete\n"
                                   "3 dump\n"
                                   "+0.25 quit\n");
     Result r = RunInProcess(Headless({"--scene", "Test", "--script", file, "--dump", (dir / "end.json").string()}));
