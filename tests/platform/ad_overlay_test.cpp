@@ -76,7 +76,7 @@ TEST_F(AdOverlayTest, BannersNeverCoverTheLevelsControlsOnAnyScreen) {
         Input::screenSize = screen;
         world.RunFrames(1);
         for (auto& v : views) {
-            GameObject* banner = Overlay("Banners/Banner " + std::to_string(v.id));
+            GameObject* banner = Overlay("AdBanners/AdBanner " + std::to_string(v.id));
             ASSERT_TRUE(banner && banner->activeInHierarchy()) << "banner " << v.id;
             Rect b = banner->GetComponent<RectTransform>()->rect();
             EXPECT_GE(b.min.x, -0.5f);
@@ -113,7 +113,7 @@ TEST_F(AdOverlayTest, BannersTakePointersOnlyWhereTheyAreDrawnAndCardsTakeThemAl
     world.RunFrames(1);
     GameObject* overlay = AdOverlay::Root();
     ASSERT_TRUE(overlay);
-    Rect b = Overlay("Banners/Banner " + std::to_string(top.id))->GetComponent<RectTransform>()->rect();
+    Rect b = Overlay("AdBanners/AdBanner " + std::to_string(top.id))->GetComponent<RectTransform>()->rect();
     Graphic* onBanner = UiSystem::Raycast(b.center() + Vec2(b.width() / 3, 0));
     ASSERT_TRUE(onBanner);
     EXPECT_EQ(Canvas::RootOf(onBanner->gameObject())->gameObject(), overlay);
@@ -152,12 +152,12 @@ TEST_F(AdOverlayTest, TheOverlayOutlivesSceneLoadsAndGoesWithReset) {
     world.RunFrames(3);
     ASSERT_TRUE(overlay) << "kept across the load";
     EXPECT_EQ(AdOverlay::Root(), overlay.get());
-    GameObject* banner = Overlay("Banners/Banner " + std::to_string(v.id));
+    GameObject* banner = Overlay("AdBanners/AdBanner " + std::to_string(v.id));
     ASSERT_TRUE(banner);
     EXPECT_TRUE(banner->activeInHierarchy());
     AdService::HideBanner(v);
     world.RunFrames(1);
-    EXPECT_FALSE(Overlay("Banners/Banner " + std::to_string(v.id))) << "hidden banners go";
+    EXPECT_FALSE(Overlay("AdBanners/AdBanner " + std::to_string(v.id))) << "hidden banners go";
     AdService::Reset();
     EXPECT_FALSE(overlay);
     EXPECT_FALSE(AdOverlay::Root());
@@ -172,10 +172,10 @@ TEST_F(AdOverlayTest, TheVideoCountsDownAndItsCrossClosesItWithoutAReward) {
     Ready(true, 13);
     AdService::ShowRewardedVideo(13);
     world.RunFrames(1);
-    GameObject* video = Overlay("Video");
+    GameObject* video = Overlay("AdVideo");
     ASSERT_TRUE(video && video->activeInHierarchy());
-    Text* countdown = Overlay("Video/Card/Countdown")->GetComponent<Text>();
-    Image* bar = Overlay("Video/Card/Progress/Fill")->GetComponent<Image>();
+    Text* countdown = Overlay("AdVideo/AdCard/AdCountdown")->GetComponent<Text>();
+    Image* bar = Overlay("AdVideo/AdCard/AdProgress/AdFill")->GetComponent<Image>();
     EXPECT_EQ(countdown->text, "Reward in 5");
     world.RunSeconds(2.5);
     EXPECT_EQ(countdown->text, "Reward in 3");
@@ -184,7 +184,7 @@ TEST_F(AdOverlayTest, TheVideoCountsDownAndItsCrossClosesItWithoutAReward) {
     world.RunSeconds(1);
     EXPECT_EQ(countdown->text, "Reward in 2");
     EXPECT_NEAR(bar->fillAmount(), 0.7f, 0.02f);
-    ASSERT_TRUE(UiSystem::Click(Overlay("Video/Card/Close")));
+    ASSERT_TRUE(UiSystem::Click(Overlay("AdVideo/AdCard/AdClose")));
     world.RunFrames(1);
     EXPECT_FALSE(AdService::screen().video);
     EXPECT_FALSE(video->activeInHierarchy());
@@ -203,8 +203,8 @@ TEST_F(AdOverlayTest, TheInterstitialsCloseButtonShowsAfterTheDelayAndClosesIt) 
         Ready(false, 6);
         AdService::ShowInterstitial(6);
         world.RunFrames(1);
-        GameObject* close = Overlay("Interstitial/Card/Close");
-        GameObject* wait = Overlay("Interstitial/Card/Wait");
+        GameObject* close = Overlay("AdInterstitial/AdCard/AdClose");
+        GameObject* wait = Overlay("AdInterstitial/AdCard/AdWait");
         ASSERT_TRUE(close && wait);
         EXPECT_FALSE(close->activeInHierarchy());
         EXPECT_TRUE(wait->activeInHierarchy());
@@ -215,12 +215,12 @@ TEST_F(AdOverlayTest, TheInterstitialsCloseButtonShowsAfterTheDelayAndClosesIt) 
         world.RunSeconds(0.15);
         EXPECT_TRUE(close->activeInHierarchy());
         EXPECT_FALSE(wait->activeInHierarchy());
-        titles.push_back(Overlay("Interstitial/Card/Headline")->GetComponent<Text>()->text);
+        titles.push_back(Overlay("AdInterstitial/AdCard/AdHeadline")->GetComponent<Text>()->text);
         ASSERT_TRUE(UiSystem::Click(close));
         EXPECT_FALSE(AdService::screen().interstitial);
         world.RunFrames(1);
         EXPECT_EQ(shown.size(), static_cast<size_t>(round + 1));
-        EXPECT_FALSE(Overlay("Interstitial")->activeInHierarchy());
+        EXPECT_FALSE(Overlay("AdInterstitial")->activeInHierarchy());
     }
     EXPECT_NE(titles[0], titles[1]) << "each card advertises something else";
     EXPECT_NE(titles[1], titles[2]);
@@ -232,7 +232,7 @@ TEST_F(AdOverlayTest, ANativeAdSitsInsideItsPanelUntilHidden) {
     AdService::ShowNativeAd(panel, 6);
     world.RunFrames(1);
     std::string ignored;
-    Ref<GameObject> ad = rr::ResolvePath("./NativeAd", panel, panel, ignored);
+    Ref<GameObject> ad = rr::ResolvePath("./AdNative", panel, panel, ignored);
     ASSERT_TRUE(ad);
     EXPECT_EQ(ad->transform()->parent(), panel->transform());
     AdService::HideNativeAd();

@@ -37,17 +37,20 @@ struct HouseAd {
     const char* sprite;
     const char* title;
     const char* body;
+    bool paints;  // the picture sits above a row of the showroom's paints
 };
 const HouseAd kHouseAds[] = {
-    {"icon_train", "SIX TRAINS TO DRIVE", "Buy the express in the showroom\nand take it down the line"},
-    {"mode_cargo", "THE CARGO LINE", "Long trains, new junctions:\ncan you stop it in the station?"},
-    {"livery2", "FRESH PAINT", "A new livery for your engine,\nwaiting in the showroom"},
+    {"icon_train", "SIX TRAINS TO DRIVE", "Buy the express in the showroom\nand take it down the line", false},
+    {"mode_cargo", "THE CARGO LINE", "Long trains, new junctions:\ncan you stop it in the station?", false},
+    {"icon_palette", "FRESH PAINT", "A new livery for your engine,\nwaiting in the showroom", true},
 };
 
-// A UI element under `parent`: anchors, pivot, position and size in canvas pixels.
+// A UI element under `parent`: anchors, pivot, position and size in canvas pixels. Every name
+// starts with "Ad", so a scene's own names stay unique while the overlay is up (scripts and tests
+// find objects by bare name).
 GameObject* Ui(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos,
                Vec2 size) {
-    GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
+    GameObject* g = GameObject::Create("Ad" + name, parent ? parent->transform() : nullptr);
     auto* rt = g->AddComponent<RectTransform>();
     rt->anchorMin = anchorMin;
     rt->anchorMax = anchorMax;
@@ -235,6 +238,15 @@ void AdOverlay::Build() {
     GameObject* pic = Fill("Image", well, 40);
     Icon(pic, kHouseAds[0].sprite);
     picture_ = pic;
+    GameObject* paints = At("Paints", well, Vec2(0.5f, 0), Vec2(0, 40), Vec2(380, 80));
+    for (int i = 0; i < 4; ++i) {
+        std::string name = "livery" + std::to_string(i);
+        GameObject* swatch = Ui("Paint" + std::to_string(i), paints, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(0, 0.5f),
+                                Vec2(i * 100.0f, 0), Vec2(80, 80));
+        Picture(swatch, name.c_str(), kWhite);
+    }
+    paints->SetActive(false);
+    paints_ = paints;
     title_ = Ui("Headline", card, Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(540, -150), Vec2(500, 80));
     Words(title_.get(), kHouseAds[0].title, 48, Text::Alignment::MiddleLeft, true);
     body_ = Ui("Body", card, Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(540, -240), Vec2(500, 130));
@@ -259,7 +271,7 @@ void AdOverlay::Build() {
     video_ = vid;
     Picture(vid, nullptr, kBackdrop, true);
     GameObject* vcard = Card(vid, "REWARDED VIDEO");
-    GameObject* stage = At("Stage", vcard, kCentre, Vec2(0, 75), Vec2(300, 300));
+    GameObject* stage = At("Ring", vcard, kCentre, Vec2(0, 75), Vec2(300, 300));
     Picture(stage, "circle", kSlateDeep);
     GameObject* train = Fill("Train", stage, 50);
     Icon(train, "icon_train");
@@ -296,7 +308,14 @@ void AdOverlay::SyncInterstitial(const ads_detail::OverlayModel& m) {
     if (up && !cardUp_) {
         // Each card advertises the next part of the game in turn.
         const HouseAd& ad = kHouseAds[cardsShown_++ % 3];
-        if (picture_) picture_->GetComponent<Image>()->sprite = Sprite::Get(ad.sprite);
+        if (picture_) {
+            picture_->GetComponent<Image>()->sprite = Sprite::Get(ad.sprite);
+            // Above the paints, the picture keeps to the upper part of its well.
+            auto* rt = picture_->GetComponent<RectTransform>();
+            rt->anchorMin = Vec2(0, ad.paints ? 0.3f : 0);
+            rt->sizeDelta = Vec2(-80, ad.paints ? -60 : -80);
+        }
+        if (paints_ && paints_->activeSelf() != ad.paints) paints_->SetActive(ad.paints);
         if (Text* t = TextOf(title_)) t->text = ad.title;
         if (Text* t = TextOf(body_)) t->text = ad.body;
     }
@@ -395,7 +414,7 @@ void AdOverlay::SyncNative(const ads_detail::OverlayModel& m) {
     }
     if (!panel || g_native) return;
     // Drawn inside the panel, so it goes with the panel's screen.
-    GameObject* ad = Fill("NativeAd", panel, 12);
+    GameObject* ad = Fill("Native", panel, 12);
     Panel(ad, kSlate);
     Badge(ad, Vec2(0, 1), Vec2(16, -16), 40);
     Icon(Ui("Train", ad, Vec2(0, 0), Vec2(0.4f, 1), kCentre, Vec2(0, 0), Vec2(-32, -80)), "icon_train");

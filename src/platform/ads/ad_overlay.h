@@ -52,7 +52,7 @@ private:
     static void SyncNative(const ads_detail::OverlayModel& m);
 
     Ref<GameObject> bannerLayer_, interstitial_, card_, closeButton_, closeWait_, video_, countdown_, progress_;
-    Ref<GameObject> picture_, title_, body_;
+    Ref<GameObject> picture_, paints_, title_, body_;
     std::map<int, Ref<GameObject>> banners_;  // by banner view id
     bool cardUp_ = false;                     // an interstitial was up at the last sync
     int cardsShown_ = 0;                      // picks the house ad of the next card

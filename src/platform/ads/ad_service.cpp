@@ -29,7 +29,6 @@ struct Slot {
 struct Showing {
     enum class Kind { None, Interstitial, Video } kind = Kind::None;
     int placement = 0;
-    double since = 0;    // unscaled time it came up
     double closeAt = 0;  // interstitial: close button shows
     double endsAt = 0;   // video: watched to the end
     bool closeButton = false;
@@ -259,7 +258,6 @@ void AdService::ShowInterstitial(int placement) {
     if (!TakeForShow(s.interstitials, placement, "interstitial")) return;
     s.showing.kind = Showing::Kind::Interstitial;
     s.showing.placement = placement;
-    s.showing.since = Now();
     s.showing.closeAt = Now() + s.settings.closeDelay;
     Note("interstitial shown (placement " + std::to_string(placement) + ")");
     AdOverlay::Refresh();
@@ -279,7 +277,6 @@ void AdService::ShowRewardedVideo(int placement) {
     if (!TakeForShow(s.videos, placement, "rewarded video")) return;
     s.showing.kind = Showing::Kind::Video;
     s.showing.placement = placement;
-    s.showing.since = Now();
     s.showing.endsAt = Now() + s.settings.videoSeconds;
     Note("rewarded video playing (placement " + std::to_string(placement) + ")");
     AdOverlay::Refresh();

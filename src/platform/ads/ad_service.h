@@ -8,6 +8,12 @@
 // 2 of a frame. Settings (delays, which placements have an ad, which calls fail) come from a JSON
 // file (--ads FILE); a call set to fail throws AdError, as a real service's binding raises.
 //
+// Loads and shows do not wait for initialisation. A placement with no fill never gets an ad (the
+// load is logged and nothing follows). A show while a card or video is up is logged and refused,
+// and the placement keeps its ad. Every wait (initDelay, loadDelay, closeDelay, the video) is real
+// time, so ads run while the game is paused; an ad becomes ready at step 2 of the first frame
+// after its delay, never inside the load call.
+//
 // Placement codes are the service's own enumeration (1 MainMenu, 4 OnSuccess, 5 OnFailure,
 // 6 OnPause, 8 Gameplay, 9 MidScene1, 12 AppExit, 13 LoadingScene1, 14 LoadingScene2; others may
 // be passed and are treated alike).
