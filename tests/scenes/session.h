@@ -53,4 +53,40 @@ inline std::string ExpandSession(const std::string& text, const std::map<std::st
     }
     return result;
 }
+
+/// Script text with each {word} of `words` replaced by its text (a step, a button's name).
+inline std::string FillWords(std::string text, const std::map<std::string, std::string>& words) {
+    for (auto& [word, value] : words) {
+        const std::string token = "{" + word + "}";
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+            text.replace(at, token.size(), value);
+    }
+    return text;
+}
+
+/// Script steps that do nothing ("key up" of a key not held), one in each frame from 1 to
+/// `frames`: each stamps its frame in the log ("script: line L ran at frame F").
+inline std::string FrameStamps(int frames) {
+    std::string out;
+    for (int f = 1; f <= frames; ++f) out += "frame " + std::to_string(f) + " key up F12\n";
+    return out;
+}
+
+/// Unscaled time of the frame in which a session stamped with FrameStamps wrote its nth log line
+/// equal to `line` (the last stamp before it), or -1 when it never did.
+inline double TimeOfLogLine(const std::string& log, const std::string& line, int nth = 1,
+                            double frameTime = 1.0 / 60.0) {
+    static const std::regex stamp(R"(^\[info\] script: line \d+ ran at frame (\d+)$)");
+    std::istringstream in(log);
+    long long frame = -1;
+    std::string l;
+    while (std::getline(in, l)) {
+        std::smatch m;
+        if (std::regex_match(l, m, stamp))
+            frame = std::stoll(m[1].str());
+        else if (l == line && --nth == 0)
+            return frame < 0 ? -1 : static_cast<double>(frame) * frameTime;
+    }
+    return -1;
+}
 }  // namespace scenetest
