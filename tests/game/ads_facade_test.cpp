@@ -273,10 +273,10 @@ TEST_F(AdsTest, FirstFacadeWinsAndALaterOneRemovesItsObjectWithoutStarting) {
     ASSERT_NE(first, nullptr);
     // The start-up scene comes round again, its facade on an object of its own.
     LoadObjects({Obj("Ads2", {{"components", {Comp("Pelk_Ads")}}})});
-    GameObject* second = Find("/Ads2");
+    const Handle second = Find("/Ads2")->handle();
     EXPECT_EQ(Pelk_Ads::_instance.get(), first) << "the later facade does not register";
     Frames(1);
-    EXPECT_FALSE(Object::Resolve(second->handle())) << "removed at the end of its first frame";
+    EXPECT_FALSE(Object::Resolve(second)) << "removed at the end of its first frame";
     EXPECT_EQ(Pelk_Ads::_instance.get(), first);
     EXPECT_EQ(Pelk_Ads::Instance(), first);
     EXPECT_EQ(Count("[info] Ads: initialising the ad service"), 1);
