@@ -42,17 +42,6 @@ std::vector<std::string> Args(std::vector<std::string> a, const std::vector<std:
 }
 
 std::string SceneOf(const json& d) { return d["scene"]["name"].get<std::string>(); }
-int Coins(const json& d) { return d["prefs"].value("coins", 0); }
-// A stored number, or -1 when the key is not stored at all.
-int Pref(const json& d, const std::string& key) { return d["prefs"].value(key, -1); }
-json Static(const json& d, const std::string& name) {
-    auto it = d["statics"].find(name);
-    return it == d["statics"].end() ? json() : *it;
-}
-std::string TextOf(const json& d, const std::string& path) {
-    json f = FieldsOf(d, path, "Text");
-    return f.is_null() ? "<no text at " + path + ">" : f["text"].get<std::string>();
-}
 json Hud(const json& d) { return FieldsOf(d, "/Canvas", "TrainInputController"); }
 json Loco(const json& d) { return FieldsOf(d, "/Trains/Train0/Locomotive", "SplineFollower"); }
 

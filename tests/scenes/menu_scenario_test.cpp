@@ -41,16 +41,6 @@ std::string Padlock(int t) { return TrainButton(t) + "/Lock"; }
 std::string Group(int mode) { return std::string("/Canvas/LevelSelection/") + kGroups[mode]; }
 std::string LevelButton(int mode, int level) { return Group(mode) + "/Grid/Level" + N(level); }
 
-int Coins(const json& d) { return d["prefs"].value("coins", 0); }
-int Pref(const json& d, const std::string& key) { return d["prefs"].value(key, -1); }
-json Static(const json& d, const std::string& name) {
-    auto it = d["statics"].find(name);
-    return it == d["statics"].end() ? json() : *it;
-}
-std::string TextOf(const json& d, const std::string& path) {
-    json f = FieldsOf(d, path, "Text");
-    return f.is_null() ? "<no text at " + path + ">" : f["text"].get<std::string>();
-}
 
 // The panels switched on, by name.
 std::set<std::string> ShownPanels(const json& d) {

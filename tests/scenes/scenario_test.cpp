@@ -27,6 +27,7 @@
 
 namespace {
 using namespace apptest;
+using scenetest::Coins;
 using scenetest::Seconds;
 
 constexpr double kFrame = 1.0 / 60.0;  // the headless frame time
@@ -36,7 +37,6 @@ fs::path ScriptDir() { return fs::path(__FILE__).parent_path(); }
 
 bool Active(const json& dump, const std::string& path) { return scenetest::Visible(dump, path); }
 
-int Coins(const json& dump) { return dump["prefs"].value("coins", 0); }
 
 json Hud(const json& dump) { return FieldsOf(dump, "/Canvas", "TrainInputController"); }
 

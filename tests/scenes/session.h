@@ -31,6 +31,21 @@ inline bool Visible(const json& dump, const std::string& path) {
     return !o.is_null() && o["activeInHierarchy"].get<bool>();
 }
 
+/// The coin balance a dump's prefs hold (0 when none is stored).
+inline int Coins(const json& d) { return d["prefs"].value("coins", 0); }
+/// A stored number, or -1 when the key is not stored at all.
+inline int Pref(const json& d, const std::string& key) { return d["prefs"].value(key, -1); }
+/// A carried global of the dump, or null when there is none of that name.
+inline json Static(const json& d, const std::string& name) {
+    auto it = d["statics"].find(name);
+    return it == d["statics"].end() ? json() : *it;
+}
+/// The text shown by the Text at `path`, or a note saying there is none.
+inline std::string TextOf(const json& d, const std::string& path) {
+    json f = FieldsOf(d, path, "Text");
+    return f.is_null() ? "<no text at " + path + ">" : f["text"].get<std::string>();
+}
+
 /// Script text with {out} replaced by `out` and each {EVENT+S} or {EVENT-S} by the event's time
 /// plus or minus S. The session stops before the first line naming an event not in `events`:
 /// everything from there on happens after that event, whose time a run of this very text finds.
