@@ -80,8 +80,8 @@ void KeyShortcut::Poll() {
     const bool held = Input::GetKey(key);
     GameObject* el = element();
     // An element that is switched off, or covered by a panel on top of it, takes no key, as it would
-    // take no pointer.
-    const bool usable = el && !el->destroyed() && el->activeInHierarchy() && Reachable(el);
+    // take no pointer. Only a press asks (the hit test is not for every frame).
+    const bool usable = down && el && !el->destroyed() && el->activeInHierarchy() && Reachable(el);
     Ref<KeyShortcut> self(this);
     switch (EffectiveAction()) {
         case Action::Auto:

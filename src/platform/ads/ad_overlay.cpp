@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -307,7 +308,7 @@ void AdOverlay::SyncInterstitial(const ads_detail::OverlayModel& m) {
     const bool up = m.screen.interstitial;
     if (up && !cardUp_) {
         // Each card advertises the next part of the game in turn.
-        const HouseAd& ad = kHouseAds[cardsShown_++ % 3];
+        const HouseAd& ad = kHouseAds[cardsShown_++ % std::size(kHouseAds)];
         if (picture_) {
             picture_->GetComponent<Image>()->sprite = Sprite::Get(ad.sprite);
             // Above the paints, the picture keeps to the upper part of its well.
