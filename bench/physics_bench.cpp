@@ -65,8 +65,8 @@ void RunLevel(benchmark::State& state, double frameTime) {
     BenchTrain* train = BuildLevel(static_cast<int>(state.range(0)));
     world->RunFrames(3);  // the coins settle into the broadphase
     for (auto _ : state) world->Frame(frameTime);
-    state.counters["enters/frame"] = benchmark::Counter(static_cast<double>(train->enters) /
-                                                        static_cast<double>(state.iterations()));
+    state.counters["enters/frame"] =
+        benchmark::Counter(static_cast<double>(train->enters) / static_cast<double>(state.iterations()));
     world.reset();
 }
 

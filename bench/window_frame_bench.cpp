@@ -84,9 +84,11 @@ void BuildLevelScene() {
     const float length = 2000;
     auto ground = std::make_shared<Mesh>(Mesh::Plane(600, length + 400, 60, 200));
     ground->MarkChanged();
-    auto grass = std::make_shared<Texture>(Texture::Noise(128, 7, 8, Color{0.25f, 0.45f, 0.18f, 1}, Color{0.4f, 0.6f, 0.25f, 1}));
+    auto grass = std::make_shared<Texture>(
+        Texture::Noise(128, 7, 8, Color{0.25f, 0.45f, 0.18f, 1}, Color{0.4f, 0.6f, 0.25f, 1}));
     grass->Apply();
-    GameObject* terrain = Renderer("Terrain", ground, Lit(Color{}, grass, Vec2(40, 120)), Vec3(0, -0.4f, length * 0.5f));
+    GameObject* terrain =
+        Renderer("Terrain", ground, Lit(Color{}, grass, Vec2(40, 120)), Vec3(0, -0.4f, length * 0.5f));
     // The ground only receives shadows: as a caster it would fill the whole shadow map.
     terrain->GetComponent<MeshRenderer>()->castShadows = false;
 
@@ -101,7 +103,8 @@ void BuildLevelScene() {
         Renderer("Sleeper", box, sleeperMat, Vec3(0, 0, z), sleepers->transform(), Vec3(2.5f, 0.14f, 0.24f));
     auto railMat = Lit(Color{0.62f, 0.63f, 0.66f, 1});
     railMat->smoothness = 0.8f;
-    for (float x : {-0.72f, 0.72f}) Renderer("Rail", box, railMat, Vec3(x, 0.15f, length * 0.5f), nullptr, Vec3(0.07f, 0.15f, length));
+    for (float x : {-0.72f, 0.72f})
+        Renderer("Rail", box, railMat, Vec3(x, 0.15f, length * 0.5f), nullptr, Vec3(0.07f, 0.15f, length));
 
     auto trunk = std::make_shared<Mesh>(Mesh::Cylinder(0.2f, 2, 8));
     trunk->MarkChanged();
@@ -130,12 +133,14 @@ void BuildLevelScene() {
     body->Append(Mesh::Box(Vec3(2.9f, 0.3f, 14.2f)), glm::translate(Mat4(1.0f), Vec3(0, 3.35f, 0)), 1);
     for (float z : {-5.0f, -3.5f, 3.5f, 5.0f})
         for (float x : {-1.2f, 1.2f})
-            body->Append(Mesh::Cylinder(0.45f, 0.2f, 12), glm::translate(Mat4(1.0f), Vec3(x, 0.25f, z)) *
-                                                           glm::mat4_cast(rr::EulerToQuat(Vec3(0, 0, 90))), 1);
+            body->Append(
+                Mesh::Cylinder(0.45f, 0.2f, 12),
+                glm::translate(Mat4(1.0f), Vec3(x, 0.25f, z)) * glm::mat4_cast(rr::EulerToQuat(Vec3(0, 0, 90))), 1);
     body->MarkChanged();
     auto livery = Lit(Color{0.8f, 0.15f, 0.12f, 1}), roof = Lit(Color{0.2f, 0.2f, 0.22f, 1});
     for (int i = 0; i < 6; ++i) {
-        GameObject* car = Renderer(i == 0 ? "Locomotive" : "Wagon", body, livery, Vec3(0, 0, -15.0f * static_cast<float>(i)), train->transform());
+        GameObject* car = Renderer(i == 0 ? "Locomotive" : "Wagon", body, livery,
+                                   Vec3(0, 0, -15.0f * static_cast<float>(i)), train->transform());
         car->GetComponent<MeshRenderer>()->materials = {livery, roof};
     }
     GameObject* smoke = GameObject::Create("Smoke", train->transform());
@@ -180,7 +185,8 @@ void BuildLevelScene() {
               Color{0.2f + 0.08f * static_cast<float>(i), 0.8f, 0.2f, 0.9f}, nullptr);
     GameObject* coins = UiBox(canvas, Vec2(0.9f, 0.92f), Vec2(0), Vec2(260, 90), Color{0, 0, 0, 0.5f}, rounded);
     UiLabel(coins, "1234", 48);
-    GameObject* gauge = UiBox(canvas, Vec2(0.5f, 0.12f), Vec2(0), Vec2(180, 180), Color{1, 0.8f, 0.2f, 1}, Sprite::Get("circle"));
+    GameObject* gauge =
+        UiBox(canvas, Vec2(0.5f, 0.12f), Vec2(0), Vec2(180, 180), Color{1, 0.8f, 0.2f, 1}, Sprite::Get("circle"));
     auto* gi = gauge->GetComponent<Image>();
     gi->imageType = Image::ImageType::Filled;
     gi->SetFillAmount(0.65f);

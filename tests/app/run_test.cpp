@@ -148,7 +148,7 @@ TEST_F(RunTest, FirstSceneByNameOrIndexAndUnknownOnesGoToTheMenu) {
         bool note;
     };
     const std::vector<Case> cases = {
-        {"", "Startup", false},  {"0", "Startup", false},   {"5", "Test", false}, {"Test", "Test", false},
+        {"", "Startup", false},         {"0", "Startup", false}, {"5", "Test", false},      {"Test", "Test", false},
         {"2", "Railway Track1", false}, {"Menu", "Menu", false}, {"Nowhere", "Menu", true}, {"17", "Menu", true},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // Physics: trigger enter/stay/exit between moving bodies and the colliders around them, the end of
 // an overlap when a side goes away, hooks that tear things down mid-step, line casts and turned
 // boxes.
+#include "engine/physics/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/reflect/reflect.h"
@@ -228,7 +229,7 @@ TEST_F(PhysicsTest, OverlapEndsWhenEitherSideGoesAway) {
     struct Case {
         const char* name;
         std::function<void(GameObject* coin, GameObject* train)> act;
-        Events expect;  // over the two frames after the change
+        Events expect;                                                  // over the two frames after the change
         std::function<void(GameObject* coin, GameObject* train)> undo;  // restores the overlap
     };
     const std::vector<Case> cases = {
@@ -236,7 +237,9 @@ TEST_F(PhysicsTest, OverlapEndsWhenEitherSideGoesAway) {
          [](GameObject* c, GameObject*) { c->GetComponent<Collider>()->SetEnabled(false); },
          {"Coin.exit:Train", "Train.exit:Coin"},
          [](GameObject* c, GameObject*) { c->GetComponent<Collider>()->SetEnabled(true); }},
-        {"coin deactivated", [](GameObject* c, GameObject*) { c->SetActive(false); }, {"Train.exit:Coin"},
+        {"coin deactivated",
+         [](GameObject* c, GameObject*) { c->SetActive(false); },
+         {"Train.exit:Coin"},
          [](GameObject* c, GameObject*) { c->SetActive(true); }},
         {"coin destroyed", [](GameObject* c, GameObject*) { Destroy(c); }, with(stays, {"Train.exit:Coin"}), nullptr},
         {"coin collider destroyed", [](GameObject* c, GameObject*) { Destroy(c->GetComponent<Collider>()); },
@@ -359,10 +362,12 @@ TEST_F(PhysicsTest, HookDeactivatingItsOwnBodyEndsItsOverlaps) {
     Events got = Step();
     // The first stay the train hears switches it off: both overlaps end, and the coins that were
     // told of the train hear it leave.
-    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& e) { return e.rfind("Train.stay", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& e) { return e.rfind("Train.stay", 0) == 0; }),
+              1);
     EXPECT_NE(std::find(got.begin(), got.end(), "Coin.exit:Train"), got.end());
     EXPECT_NE(std::find(got.begin(), got.end(), "Gate.exit:Train"), got.end());
-    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& e) { return e.rfind("Train.exit", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& e) { return e.rfind("Train.exit", 0) == 0; }),
+              0);
     EXPECT_EQ(Step(), Events{});
 }
 
@@ -388,7 +393,8 @@ TEST_F(PhysicsTest, OverlapEndedInsideAnEnterReachesNoOneLater) {
     EXPECT_EQ(at("CoinTail.exit:Train"), static_cast<long>(got.size()));
     EXPECT_EQ(at("Coin.exit:Train"), static_cast<long>(got.size()));
     auto exitAt = at("Train.exit:Coin");
-    for (long i = exitAt; i < static_cast<long>(got.size()); ++i) EXPECT_EQ(got[i].find(".enter"), std::string::npos) << got[i];
+    for (long i = exitAt; i < static_cast<long>(got.size()); ++i)
+        EXPECT_EQ(got[i].find(".enter"), std::string::npos) << got[i];
 }
 
 // ---------------------------------------------------------------- line casts
@@ -461,8 +467,9 @@ TEST_F(PhysicsTest, TurnedAndScaledBoxesUseTheirOwnAxes) {
         Vec3 size, scale;
         bool cube;
     };
-    for (const Case& c : {Case{"size", Vec3(4, 1, 1), Vec3(1), false}, Case{"scale", Vec3(2, 1, 1), Vec3(2, 1, 1), false},
-                          Case{"cube", Vec3(4, 1, 1), Vec3(1), true}}) {
+    for (const Case& c :
+         {Case{"size", Vec3(4, 1, 1), Vec3(1), false}, Case{"scale", Vec3(2, 1, 1), Vec3(2, 1, 1), false},
+          Case{"cube", Vec3(4, 1, 1), Vec3(1), true}}) {
         SCOPED_TRACE(c.name);
         GameObject* pivot = Make("Pivot", Vec3(10, 0, 0), nullptr, false);
         pivot->transform()->SetEulerAngles(Vec3(0, 45, 0));

@@ -1,15 +1,16 @@
 // Scene data: building objects from JSON, prefabs, references and the errors bad data gets.
-#include <filesystem>
-#include <fstream>
+#include "engine/scene/scene_loader.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/reflect/binding.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/path_resolver.h"
-#include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 
 namespace {
@@ -178,9 +179,11 @@ TEST_F(SceneLoaderTest, EveryKindOfBadDataIsReportedWithItsPointerAndLeavesNothi
         {"argument not taken", R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe",
             "actions": [{"target": "/A", "component": "LoaderProbe", "call": "Bump", "arg": 3}]}]}]})",
          "test.json: /objects/0/components/0/actions/0/arg: LoaderProbe.Bump takes no argument, found an integer"},
-        {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "test.json: /objects/0/colour: unknown key 'colour'"},
+        {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})",
+         "test.json: /objects/0/colour: unknown key 'colour'"},
         {"missing prefab", R"({"objects": [{"prefab": "Ghost"}]})", "test.json: /objects/0/prefab: no prefab 'Ghost'"},
-        {"broken prefab", R"({"objects": [{"prefab": "Broken"}]})", "test.json: /objects/0/prefab: prefab 'Broken' is not valid JSON"},
+        {"broken prefab", R"({"objects": [{"prefab": "Broken"}]})",
+         "test.json: /objects/0/prefab: prefab 'Broken' is not valid JSON"},
         {"self-nesting prefab", R"({"objects": [{"prefab": "Loop"}]})", "nested too deeply"},
         {"placement without splines", R"({"objects": [{"name": "A", "at": {"spline": "/S", "distance": 1}}]})",
          "test.json: /objects/0/at: track placement is not available"},
@@ -215,7 +218,8 @@ TEST_F(SceneLoaderTest, MissingSceneFallsBackToMenuAndBrokenMenuIsFatal) {
         EXPECT_EQ(SceneManager::activeSceneName(), s.expect) << s.request;
         EXPECT_FALSE(SceneManager::fatal());
     }
-    EXPECT_TRUE(Debug::HasLine("[error] Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings"));
+    EXPECT_TRUE(Debug::HasLine(
+        "[error] Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings"));
     Write("scenes/Menu.json", R"({"objects": 5})"_json);
     SceneManager::LoadScene("Nowhere");
     world.RunFrames(1);

@@ -30,8 +30,8 @@ struct Expect {
     double seconds;
     bool loops;
 };
-const Expect kSounds[] = {{"engine", 2.0, true}, {"horn", 1.2, false}, {"coin", 0.5, false},
-                          {"crash", 1.6, false}, {"chime", 0.6, false}, {"rain", 4.0, true}, {"click", 0.04, false}};
+const Expect kSounds[] = {{"engine", 2.0, true}, {"horn", 1.2, false}, {"coin", 0.5, false},  {"crash", 1.6, false},
+                          {"chime", 0.6, false}, {"rain", 4.0, true},  {"click", 0.04, false}};
 
 double Rms(const std::vector<int16_t>& s) {
     double sum = 0;

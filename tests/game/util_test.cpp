@@ -1,4 +1,6 @@
 // Saved progress through Util: keys, defaults and the per-mode level key.
+#include "game/progress/util.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -6,7 +8,6 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/type_info.h"
 #include "game/menu/ui_manager.h"
-#include "game/progress/util.h"
 
 namespace {
 class UtilTest : public ::testing::Test {
@@ -99,9 +100,8 @@ TEST_F(UtilTest, CoinChangesHoldAtTheIntegerLimits) {
     const struct {
         int balance, delta, expected;
     } cases[] = {
-        {120, 100, 220}, {800, -500, 300}, {500, -500, 0},
-        {kMax - 50, 100, kMax}, {kMax, 1, kMax}, {kMax, kMax, kMax},
-        {kMin + 5, -10, kMin}, {-20, 5, -15},
+        {120, 100, 220}, {800, -500, 300},   {500, -500, 0},        {kMax - 50, 100, kMax},
+        {kMax, 1, kMax}, {kMax, kMax, kMax}, {kMin + 5, -10, kMin}, {-20, 5, -15},
     };
     for (const auto& c : cases) {
         PlayerPrefs::SetInt("coins", c.balance);

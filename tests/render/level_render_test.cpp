@@ -47,8 +47,8 @@ TEST_F(LevelRender, SkyAboveTheLineAndTheLandBelow) {
     const Rgb bottom = Average(0, 0, width(), height() / 10);
     EXPECT_GT(top.b, top.r + 20) << "a clear day: the top band is blue sky, " << ::testing::PrintToString(top);
     EXPECT_GT(top.Luma(), 120);
-    EXPECT_GT(top.DistanceTo(bottom), 60) << "the bottom band is the line and the land, not sky: "
-                                          << ::testing::PrintToString(bottom);
+    EXPECT_GT(top.DistanceTo(bottom), 60)
+        << "the bottom band is the line and the land, not sky: " << ::testing::PrintToString(bottom);
     EXPECT_LT(bottom.b, top.b - 40);
 }
 

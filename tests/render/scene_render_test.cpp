@@ -51,8 +51,8 @@ TEST_F(SceneRender, TheThreeSkiesDiffer) {
     RenderSettings::skybox = Material::Get("sky_night");
     Frame();
     Rgb night = TopBand();
-    EXPECT_GT(day.DistanceTo(overcast), 30) << "day " << ::testing::PrintToString(day) << " overcast "
-                                           << ::testing::PrintToString(overcast);
+    EXPECT_GT(day.DistanceTo(overcast), 30)
+        << "day " << ::testing::PrintToString(day) << " overcast " << ::testing::PrintToString(overcast);
     EXPECT_GT(day.DistanceTo(night), 60);
     EXPECT_GT(overcast.DistanceTo(night), 60);
     EXPECT_LT(night.Luma(), 60) << "the night sky is dark";
@@ -115,8 +115,8 @@ TEST_F(SceneRender, ShadowsFollowTheQualityLevel) {
         auto [lx, ly] = toScreen(Vec3(9, 0, -2.5f));
         Rgb under = Pixel(sx, sy), beside = Pixel(lx, ly);
         if (c.shadowed) {
-            EXPECT_LT(under.g, beside.g - 40) << c.level << ": under " << ::testing::PrintToString(under)
-                                               << " beside " << ::testing::PrintToString(beside);
+            EXPECT_LT(under.g, beside.g - 40) << c.level << ": under " << ::testing::PrintToString(under) << " beside "
+                                              << ::testing::PrintToString(beside);
             EXPECT_GT(backend->renderer().stats().shadowDrawCalls, 0) << c.level;
         } else {
             EXPECT_LE(under.DistanceTo(beside), 6) << c.level;

@@ -1,9 +1,8 @@
 // Screenshots: saved on request, on F12 into the screenshot folder, and from the last frame when
 // the window closes; each a PNG that reads back as the picture that was shown.
 #ifdef RR_HAVE_WINDOW
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>

@@ -30,7 +30,8 @@ void KeepGlDriversLoaded() {
     static bool done = false;
     if (done) return;
     done = true;
-    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0"}) dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0"})
+        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     glob_t found{};
     if (glob("/usr/lib/*/dri/*swrast_dri.so", 0, nullptr, &found) == 0)
         for (size_t i = 0; i < found.gl_pathc; ++i) dlopen(found.gl_pathv[i], RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
@@ -97,14 +98,11 @@ std::unique_ptr<rr::sdl::SdlBackend> OpenTestWindow(rr::sdl::WindowConfig config
         setenv("SDL_VIDEODRIVER", "x11", 1);
         if (auto b = rr::sdl::SdlBackend::Create(config, second)) return b;
     }
-    why = "no OpenGL window: with SDL_VIDEODRIVER=" + driver + ": " + first +
-          "; on a private Xvfb: " + second;
+    why = "no OpenGL window: with SDL_VIDEODRIVER=" + driver + ": " + first + "; on a private Xvfb: " + second;
     return nullptr;
 }
 
-int Rgb::DistanceTo(const Rgb& o) const {
-    return std::max({std::abs(r - o.r), std::abs(g - o.g), std::abs(b - o.b)});
-}
+int Rgb::DistanceTo(const Rgb& o) const { return std::max({std::abs(r - o.r), std::abs(g - o.g), std::abs(b - o.b)}); }
 
 void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
 
@@ -147,8 +145,8 @@ Rgb WindowTest::Pixel(int x, int y) { return Average(x, y, 1, 1); }
 
 Rgb WindowTest::Average(int x, int y, int w, int h) {
     std::vector<uint8_t> px;
-    EXPECT_TRUE(backend && backend->ReadPixels(x, y, w, h, px)) << "cannot read " << w << "x" << h << " at " << x << ","
-                                                                << y;
+    EXPECT_TRUE(backend && backend->ReadPixels(x, y, w, h, px))
+        << "cannot read " << w << "x" << h << " at " << x << "," << y;
     if (px.empty()) return Rgb{};
     long r = 0, g = 0, b = 0;
     const long n = static_cast<long>(w) * h;

@@ -24,12 +24,27 @@ TEST(SdlKeys, MapToTheEngineKeys) {
         Key key;
     };
     const Case cases[] = {
-        {SDLK_a, Key::A},          {SDLK_w, Key::W},           {SDLK_z, Key::Z},         {SDLK_0, Key::Digit0},
-        {SDLK_9, Key::Digit9},     {SDLK_KP_5, Key::Digit5},   {SDLK_UP, Key::Up},       {SDLK_LEFT, Key::Left},
-        {SDLK_SPACE, Key::Space},  {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_RETURN, Key::Return},
-        {SDLK_KP_ENTER, Key::Return}, {SDLK_F1, Key::F1},      {SDLK_F12, Key::F12},     {SDLK_LSHIFT, Key::LeftShift},
-        {SDLK_RCTRL, Key::RightControl}, {SDLK_COMMA, Key::Comma}, {SDLK_BACKQUOTE, Key::Backquote},
-        {SDLK_CAPSLOCK, Key::None}, {SDLK_F13, Key::None},
+        {SDLK_a, Key::A},
+        {SDLK_w, Key::W},
+        {SDLK_z, Key::Z},
+        {SDLK_0, Key::Digit0},
+        {SDLK_9, Key::Digit9},
+        {SDLK_KP_5, Key::Digit5},
+        {SDLK_UP, Key::Up},
+        {SDLK_LEFT, Key::Left},
+        {SDLK_SPACE, Key::Space},
+        {SDLK_ESCAPE, Key::Escape},
+        {SDLK_AC_BACK, Key::Escape},
+        {SDLK_RETURN, Key::Return},
+        {SDLK_KP_ENTER, Key::Return},
+        {SDLK_F1, Key::F1},
+        {SDLK_F12, Key::F12},
+        {SDLK_LSHIFT, Key::LeftShift},
+        {SDLK_RCTRL, Key::RightControl},
+        {SDLK_COMMA, Key::Comma},
+        {SDLK_BACKQUOTE, Key::Backquote},
+        {SDLK_CAPSLOCK, Key::None},
+        {SDLK_F13, Key::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeyFromSdl(c.code), c.key) << SDL_GetKeyName(c.code) << " -> " << Input::KeyName(c.key);

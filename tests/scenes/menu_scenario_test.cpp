@@ -41,7 +41,6 @@ std::string Padlock(int t) { return TrainButton(t) + "/Lock"; }
 std::string Group(int mode) { return std::string("/Canvas/LevelSelection/") + kGroups[mode]; }
 std::string LevelButton(int mode, int level) { return Group(mode) + "/Grid/Level" + N(level); }
 
-
 // The panels switched on, by name.
 std::set<std::string> ShownPanels(const json& d) {
     std::set<std::string> out;

@@ -37,7 +37,6 @@ fs::path ScriptDir() { return fs::path(__FILE__).parent_path(); }
 
 bool Active(const json& dump, const std::string& path) { return scenetest::Visible(dump, path); }
 
-
 json Hud(const json& dump) { return FieldsOf(dump, "/Canvas", "TrainInputController"); }
 
 // The whole train is along the platform: each vehicle, seen along the line from the station's

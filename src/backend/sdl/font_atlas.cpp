@@ -24,9 +24,9 @@ namespace {
 constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 
 // Letters beyond Latin-1 that the game's texts use.
-const uint32_t kExtraCodepoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
-                                     0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2606, 0x2713, 0x2715, 0x25B6,
-                                     0x23F8, 0x2665, 0x00D7};
+const uint32_t kExtraCodepoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                     0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605,
+                                     0x2606, 0x2713, 0x2715, 0x25B6, 0x23F8, 0x2665, 0x00D7};
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -150,6 +150,7 @@ const Glyph& FontAtlas::Find(uint32_t codepoint, bool bold) const {
 
 float FontAtlas::Kerning(uint32_t a, uint32_t b, bool bold) const {
     const Face& f = face(bold);
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info->info, static_cast<int>(a), static_cast<int>(b))) * f.scale;
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info->info, static_cast<int>(a), static_cast<int>(b))) *
+           f.scale;
 }
 }  // namespace rr::gl

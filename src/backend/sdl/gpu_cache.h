@@ -30,7 +30,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     uint64_t version = 0;
     std::weak_ptr<Mesh> source;
-    std::vector<SubMesh> subMeshes;                 ///< index ranges (at least one)
+    std::vector<SubMesh> subMeshes;                  ///< index ranges (at least one)
     std::vector<std::vector<MeshCluster>> clusters;  ///< per index range; empty for small ranges
     Vec3 boundsMin{0}, boundsMax{0};
 };

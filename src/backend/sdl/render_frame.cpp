@@ -42,7 +42,8 @@ bool Frustum::Intersects(const Vec3& c, float radius) const {
 
 int DrawVisibleClusters(const std::vector<MeshCluster>& clusters, const Mat4& model, const Frustum& frustum,
                         const Vec3& origin, float maxDistance, long long& triangles) {
-    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     int draws = 0;
     uint32_t runStart = 0, runCount = 0;
     auto flush = [&]() {

@@ -20,7 +20,7 @@ struct FrameItem {
     const MeshRenderer* renderer = nullptr;
     GpuMesh* mesh = nullptr;
     Mat4 model{1.0f};
-    Vec3 center{0};     ///< world bounding sphere
+    Vec3 center{0};  ///< world bounding sphere
     float radius = 0;
     unsigned layerBit = 1;
 };
@@ -39,10 +39,10 @@ struct ViewInfo {
     const Camera* camera = nullptr;
     Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
     Vec3 position{0}, forward{0, 0, 1};
-    float far = 1000;        ///< far plane after the quality draw distance
+    float far = 1000;  ///< far plane after the quality draw distance
     float aspect = 1;
-    float fovDegrees = 60;   ///< vertical field of view (perspective)
-    int heightPixels = 1;    ///< viewport height
+    float fovDegrees = 60;  ///< vertical field of view (perspective)
+    int heightPixels = 1;   ///< viewport height
     bool orthographic = false;
     int cullingMask = -1;
     Frustum frustum;
@@ -51,10 +51,10 @@ struct ViewInfo {
 /// The sun, ambient light and fog of the scene, ready for the shaders.
 struct Lighting {
     bool hasSun = false;
-    Vec3 toLight{0, 1, 0};   ///< unit vector towards the sun
-    Vec3 lightColor{0};      ///< colour times intensity
+    Vec3 toLight{0, 1, 0};  ///< unit vector towards the sun
+    Vec3 lightColor{0};     ///< colour times intensity
     Vec3 ambient{0.4f};
-    int fogMode = 0;         ///< 0 off, 1 linear, 2 exponential, 3 exponential squared
+    int fogMode = 0;  ///< 0 off, 1 linear, 2 exponential, 3 exponential squared
     Vec3 fogColor{0.7f};
     float fogDensity = 0, fogStart = 0, fogEnd = 300;
     // Shadows (set by the shadow pass for the view being drawn).

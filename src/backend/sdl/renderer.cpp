@@ -43,9 +43,15 @@ void Renderer::SetUpLighting(Lighting& light) const {
     light.ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
     if (RenderSettings::fog) {
         switch (RenderSettings::fogMode) {
-            case FogMode::Linear: light.fogMode = 1; break;
-            case FogMode::Exponential: light.fogMode = 2; break;
-            case FogMode::ExponentialSquared: light.fogMode = 3; break;
+            case FogMode::Linear:
+                light.fogMode = 1;
+                break;
+            case FogMode::Exponential:
+                light.fogMode = 2;
+                break;
+            case FogMode::ExponentialSquared:
+                light.fogMode = 3;
+                break;
         }
     }
     light.fogColor = Rgb(RenderSettings::fogColor);
@@ -99,8 +105,11 @@ void Renderer::DrawCamera(const Camera& cam, int width, int height, const Lighti
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
     scene_.Prepare(view, light);
     scene_.DrawOpaque(view, light, textures_, stats_);
@@ -146,9 +155,9 @@ void Renderer::RenderFrame(int width, int height, bool keepFrame) {
     glViewport(0, 0, width, height);
     std::vector<Camera*> cameras = Camera::allCameras();
     // Black behind everything, unless the first camera fills the whole picture anyway.
-    const bool covered = !cameras.empty() && cameras[0]->rect == Vec4(0, 0, 1, 1) &&
-                         (cameras[0]->clearFlags == CameraClearFlags::Skybox ||
-                          cameras[0]->clearFlags == CameraClearFlags::SolidColor);
+    const bool covered =
+        !cameras.empty() && cameras[0]->rect == Vec4(0, 0, 1, 1) &&
+        (cameras[0]->clearFlags == CameraClearFlags::Skybox || cameras[0]->clearFlags == CameraClearFlags::SolidColor);
     if (!covered) {
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 1);

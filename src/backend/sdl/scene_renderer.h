@@ -76,7 +76,7 @@ private:
     std::vector<DrawRef> draws_;        // opaque, sorted into groups
     std::vector<DrawRef> transparent_;  // sorted far to near
     std::vector<Group> groups_;
-    std::vector<Mat4> matrices_;        // opaque groups' instances, then one per transparent draw
+    std::vector<Mat4> matrices_;  // opaque groups' instances, then one per transparent draw
     size_t transparentOffset_ = 0;
     InstanceBuffer instances_;
     std::shared_ptr<Material> fallback_;  // for renderers that list no material

@@ -145,7 +145,9 @@ void SdlBackend::PollInput() {
     Vec2 win = windowSize(), px = drawableSize();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     win = windowSize();
@@ -161,7 +163,9 @@ void SdlBackend::PollInput() {
                 if (!e.key.repeat && e.key.keysym.sym == SDLK_F12) screenshotPending_ = true;
                 input_.Handle(e, win, px);
                 break;
-            default: input_.Handle(e, win, px); break;
+            default:
+                input_.Handle(e, win, px);
+                break;
         }
     }
     Input::screenSize = drawableSize();

@@ -36,8 +36,7 @@ private:
     struct SkyProgram {
         Program program;
         bool ok = false;
-        GLint invViewProj = -1, zenith = -1, horizon = -1, ground = -1, sunDir = -1, sunColor = -1, sky = -1,
-              fog = -1;
+        GLint invViewProj = -1, zenith = -1, horizon = -1, ground = -1, sunDir = -1, sunColor = -1, sky = -1, fog = -1;
     };
     SkyProgram* ProgramFor(int variant, std::string& error);
 

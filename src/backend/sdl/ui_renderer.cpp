@@ -112,8 +112,8 @@ void UiRenderer::Fan(Vec2 center, const std::vector<Vec2>& rim, const Rect& r, V
     uint8_t col[4] = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
     auto vert = [&](Vec2 p) {
         Vec2 t = (p - r.min) / glm::max(r.size(), Vec2(1e-6f));
-        return Vertex{p.x, p.y, uv.x + (uv.z - uv.x) * t.x, uv.y + (uv.w - uv.y) * t.y,
-                      {col[0], col[1], col[2], col[3]}};
+        return Vertex{
+            p.x, p.y, uv.x + (uv.z - uv.x) * t.x, uv.y + (uv.w - uv.y) * t.y, {col[0], col[1], col[2], col[3]}};
     };
     uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.push_back(vert(center));
@@ -315,8 +315,8 @@ void UiRenderer::AddText(const Text& t, const Rect& r, const Color& c) {
             if (prev) x += font_->Kerning(prev, cp, bold) * k;
             const Glyph& g = font_->Find(cp, bold);
             if (g.x1 > g.x0)
-                Quad(Vec2(x + g.x0 * k, y - g.y1 * k), Vec2(x + g.x1 * k, y - g.y0 * k), Vec4(g.u0, g.v1, g.u1, g.v0), c,
-                     kModeText);
+                Quad(Vec2(x + g.x0 * k, y - g.y1 * k), Vec2(x + g.x1 * k, y - g.y0 * k), Vec4(g.u0, g.v1, g.u1, g.v0),
+                     c, kModeText);
             x += g.advance * k;
             prev = cp;
         }
@@ -341,7 +341,8 @@ void UiRenderer::Draw(int width, int height, TextureCache& textures, RenderStats
             AddText(*txt, r, c);
     }
     for (size_t i = 0; i < batches_.size(); ++i)
-        batches_[i].indexCount = (i + 1 < batches_.size() ? batches_[i + 1].firstIndex : indices_.size()) - batches_[i].firstIndex;
+        batches_[i].indexCount =
+            (i + 1 < batches_.size() ? batches_[i + 1].firstIndex : indices_.size()) - batches_[i].firstIndex;
     if (indices_.empty()) return;
 
     glBindVertexArray(vao_);

@@ -14,9 +14,9 @@ struct WindowConfig {
     bool hidden = false;             ///< no window shown (tests on a real display)
     bool vsync = false;              ///< wait for the display's refresh (the game caps its own rate)
     std::string title = "railrun";
-    std::string screenshotAtExit;    ///< PNG written from the last frame when the backend closes
-    std::string screenshotDir;       ///< where F12 screenshots go
-    bool keepLastFrame = false;      ///< keep each frame readable after it is shown (tests; costs a copy)
+    std::string screenshotAtExit;  ///< PNG written from the last frame when the backend closes
+    std::string screenshotDir;     ///< where F12 screenshots go
+    bool keepLastFrame = false;    ///< keep each frame readable after it is shown (tests; costs a copy)
 };
 
 /// Opens the window backend (window, GL context, renderer, input and the sound step); null with

@@ -8,7 +8,7 @@ namespace rr {
 [[noreturn]] void AssertFail(const char* expr, const std::string& msg, const char* file, int line);
 }  // namespace rr
 
-#define RR_ASSERT(cond, msg)                                          \
-    do {                                                              \
+#define RR_ASSERT(cond, msg)                                             \
+    do {                                                                 \
         if (!(cond)) ::rr::AssertFail(#cond, (msg), __FILE__, __LINE__); \
     } while (0)

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/object.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 class GameObject;
 class Transform;
@@ -34,7 +34,8 @@ enum HookBits : unsigned {
     kHookPointerClick = 1u << 7,
     kHookDrag = 1u << 8,
     kHookEndDrag = 1u << 9,
-    kHookPointer = kHookPointerDown | kHookPointerUp | kHookPointerClick | kHookDrag | kHookEndDrag,  ///< any pointer handler
+    kHookPointer =
+        kHookPointerDown | kHookPointerUp | kHookPointerClick | kHookDrag | kHookEndDrag,  ///< any pointer handler
     kHookAll = 0xffffffffu,
 };
 

@@ -21,9 +21,9 @@ public:
     /// Creates an active object under `parent` (or at the root of the current scene).
     static GameObject* Create(const std::string& name = "GameObject", Transform* parent = nullptr);
 
-    std::string name;             ///< object name, used by paths
-    std::string tag = "Untagged"; ///< compared by trigger scripts
-    int layer = 0;                ///< 0–31, for layer masks
+    std::string name;              ///< object name, used by paths
+    std::string tag = "Untagged";  ///< compared by trigger scripts
+    int layer = 0;                 ///< 0–31, for layer masks
 
     /// The object's transform (always its first component).
     Transform* transform() const { return transform_; }
@@ -124,7 +124,8 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     if (!includeInactive && !activeInHierarchy()) return out;
     for (T* p : GetComponents<T>()) out.push_back(p);
     for (int i = 0; i < transform_->childCount(); ++i)
-        for (T* p : transform_->GetChild(i)->gameObject()->GetComponentsInChildren<T>(includeInactive)) out.push_back(p);
+        for (T* p : transform_->GetChild(i)->gameObject()->GetComponentsInChildren<T>(includeInactive))
+            out.push_back(p);
     return out;
 }
 

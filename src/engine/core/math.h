@@ -5,8 +5,8 @@
 #define GLM_FORCE_XYZW_ONLY
 #endif
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;

@@ -1,8 +1,8 @@
 #pragma once
 // Every scene object and component is an Object with a generational handle. A Ref<T> holds only
 // the handle, so it reads empty once its target is destroyed and never dangles.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 

@@ -14,8 +14,8 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;      ///< Time::time or Time::unscaledTime to reach
-        long long frame = 0;   ///< frame to wait past for NextFrame
+        double until = 0;     ///< Time::time or Time::unscaledTime to reach
+        long long frame = 0;  ///< frame to wait past for NextFrame
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

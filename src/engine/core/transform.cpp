@@ -35,8 +35,10 @@ void Transform::SetSiblingIndex(int i) {
         int at = std::clamp(i, 0, static_cast<int>(list.size()));
         list.insert(list.begin() + at, item);
     };
-    if (parent_) move(parent_->children_, this);
-    else move(World::Get().roots_, gameObject());
+    if (parent_)
+        move(parent_->children_, this);
+    else
+        move(World::Get().roots_, gameObject());
 }
 
 Transform* Transform::root() {
@@ -73,18 +75,15 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         Vec3 ps = p ? p->lossyScale() : Vec3(1);
-        localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        localScale =
+            Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
     }
     w.RefreshSubtree(gameObject());
 }
 
-Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
-}
+Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
 
-void Transform::SetPosition(const Vec3& p) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
+void Transform::SetPosition(const Vec3& p) { localPosition = parent_ ? parent_->InverseTransformPoint(p) : p; }
 
 Quat Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation) : localRotation;
@@ -99,9 +98,7 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetRotation(q);
 }
 
-Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale : localScale;
-}
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
     Vec3 d = target - position();
@@ -110,7 +107,8 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1), localScale);
+    Mat4 local =
+        glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1), localScale);
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 

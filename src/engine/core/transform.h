@@ -61,7 +61,9 @@ public:
     /// Moves by a world-space offset.
     void Translate(const Vec3& d) { SetPosition(position() + d); }
     /// Rotates by Euler angles in local space.
-    void Rotate(const Vec3& eulerDegrees) { localRotation = glm::normalize(localRotation * rr::EulerToQuat(eulerDegrees)); }
+    void Rotate(const Vec3& eulerDegrees) {
+        localRotation = glm::normalize(localRotation * rr::EulerToQuat(eulerDegrees));
+    }
 
     /// Local-to-world matrix.
     Mat4 localToWorldMatrix() const;

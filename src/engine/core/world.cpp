@@ -31,9 +31,12 @@ namespace rr::detail {
 void SetWait(Routine::promise_type& p, WaitKind kind, double seconds) {
     p.wait = kind;
     p.frame = Time::frameCount;
-    if (kind == WaitKind::Scaled) p.until = Time::time + seconds;
-    else if (kind == WaitKind::Realtime) p.until = Time::unscaledTime + seconds;
-    else p.until = 0;
+    if (kind == WaitKind::Scaled)
+        p.until = Time::time + seconds;
+    else if (kind == WaitKind::Realtime)
+        p.until = Time::unscaledTime + seconds;
+    else
+        p.until = 0;
 }
 }  // namespace rr::detail
 
@@ -381,7 +384,8 @@ void World::EndOfFrame() {
     }
     if (!doomedObjects.empty() || !doomedComponents.empty()) Release(doomedObjects, doomedComponents);
     if (!g_runningRoutines) {
-        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.h; }), routines_.end());
+        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.h; }),
+                        routines_.end());
     }
     PlayerPrefs::FlushIfDirty();
 }
@@ -440,23 +444,23 @@ void World::Frame(double frameTime) {
     Time::time += scaled;
     AudioMixer::Advance(frameTime);  // sounds run in real time, also while the game is paused
 
-    if (sceneStep_) sceneStep_();  // 1
+    if (sceneStep_) sceneStep_();               // 1
     std::vector<std::function<void()>> posted;  // 2
     posted.swap(posted_);
     for (auto& fn : posted) fn();
     if (backend_) backend_->PollInput();  // 3
     Input::BeginFrame();
     UiSystem::Dispatch();
-    RunStarts();                                          // 4
-    FixedSteps();                                         // 5
-    RunHook(kHookUpdate, &Behaviour::Update);             // 6
-    RunInvokes();                                         // 7
+    RunStarts();                               // 4
+    FixedSteps();                              // 5
+    RunHook(kHookUpdate, &Behaviour::Update);  // 6
+    RunInvokes();                              // 7
     RunRoutines();
-    RunHook(kHookLateUpdate, &Behaviour::LateUpdate);     // 8
+    RunHook(kHookLateUpdate, &Behaviour::LateUpdate);  // 8
     auto t1 = Clock::now();
-    if (backend_) backend_->Render();                     // 9
+    if (backend_) backend_->Render();  // 9
     auto t2 = Clock::now();
-    EndOfFrame();                                         // 10
+    EndOfFrame();  // 10
     auto t3 = Clock::now();
     lastLogic_ = Seconds(t1 - t0) + Seconds(t3 - t2);
     lastRender_ = Seconds(t2 - t1);
@@ -533,7 +537,8 @@ void World::RunRoutines() {
         }
         auto& p = s.h.promise();
         if (Time::frameCount <= p.frame) continue;
-        bool ready = p.wait == WaitKind::NextFrame || (p.wait == WaitKind::Scaled && Time::time >= p.until - kTimeSlack) ||
+        bool ready = p.wait == WaitKind::NextFrame ||
+                     (p.wait == WaitKind::Scaled && Time::time >= p.until - kTimeSlack) ||
                      (p.wait == WaitKind::Realtime && Time::unscaledTime >= p.until - kTimeSlack);
         if (ready) ResumeRoutine(i);
     }
@@ -575,7 +580,7 @@ void World::RunInvokes() {
         auto* b = static_cast<Behaviour*>(Object::Resolve(s.owner));
         if (!b || b->destroyed_) continue;
         if (!rr::CallMethod(b, s.method))
-            Debug::LogError("Trying to Invoke method: " + (b->type() ? b->type()->name : std::string("?")) + "." + s.method +
-                            " couldn't be called.");
+            Debug::LogError("Trying to Invoke method: " + (b->type() ? b->type()->name : std::string("?")) + "." +
+                            s.method + " couldn't be called.");
     }
 }

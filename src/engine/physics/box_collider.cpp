@@ -12,5 +12,8 @@ rr::Shape BoxCollider::WorldShape() const {
 }
 
 RR_REFLECT(BoxCollider) {
-    rr::Type<BoxCollider>("BoxCollider").base<Collider>().field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+    rr::Type<BoxCollider>("BoxCollider")
+        .base<Collider>()
+        .field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size);
 }

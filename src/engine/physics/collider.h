@@ -31,8 +31,8 @@ public:
 
 private:
     friend class rr::PhysicsWorld;
-    uint64_t serial_ = 0;      // creation order: the tie-break that keeps event order stable
-    int staticSlot_ = -1;      // slot in the static grid, or -1
-    uint64_t bodyStep_ = 0;    // last step in which a body claimed this collider
-    bool pending_ = false;     // enabled, not yet classified as static or body
+    uint64_t serial_ = 0;    // creation order: the tie-break that keeps event order stable
+    int staticSlot_ = -1;    // slot in the static grid, or -1
+    uint64_t bodyStep_ = 0;  // last step in which a body claimed this collider
+    bool pending_ = false;   // enabled, not yet classified as static or body
 };

@@ -8,10 +8,10 @@ class Collider;
 
 /// Where a cast met a collider.
 struct RaycastHit {
-    Vec3 point{0, 0, 0};         ///< world point on the surface
-    Vec3 normal{0, 0, 0};        ///< outward surface normal there
-    float distance = 0;          ///< from the cast's start, metres
-    Collider* collider = nullptr; ///< the collider hit
+    Vec3 point{0, 0, 0};           ///< world point on the surface
+    Vec3 normal{0, 0, 0};          ///< outward surface normal there
+    float distance = 0;            ///< from the cast's start, metres
+    Collider* collider = nullptr;  ///< the collider hit
 };
 
 /// The physics world of the current scene.

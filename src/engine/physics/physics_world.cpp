@@ -179,10 +179,9 @@ void PhysicsWorld::AddOverlap(Collider* x, Handle bodyX, Collider* y, Handle bod
 }
 
 PhysicsWorld::Pair* PhysicsWorld::FindPair(uint64_t lo, uint64_t hi) {
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::make_pair(lo, hi),
-                               [](const Pair& p, const std::pair<uint64_t, uint64_t>& k) {
-                                   return KeyLess(p.lo, p.hi, k.first, k.second);
-                               });
+    auto it = std::lower_bound(
+        pairs_.begin(), pairs_.end(), std::make_pair(lo, hi),
+        [](const Pair& p, const std::pair<uint64_t, uint64_t>& k) { return KeyLess(p.lo, p.hi, k.first, k.second); });
     return it != pairs_.end() && it->lo == lo && it->hi == hi ? &*it : nullptr;
 }
 
@@ -221,7 +220,8 @@ void PhysicsWorld::Step() {
                 AddOverlap(bc.collider, body, other.collider, other.body->gameObject()->handle());
         }
     }
-    std::sort(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) { return KeyLess(x.lo, x.hi, y.lo, y.hi); });
+    std::sort(found_.begin(), found_.end(),
+              [](const Contact& x, const Contact& y) { return KeyLess(x.lo, x.hi, y.lo, y.hi); });
 
     // Compare with the last step's overlaps: both lists are sorted, so one merge gives every event
     // in key order.
@@ -231,7 +231,8 @@ void PhysicsWorld::Step() {
     while (i < pairs_.size() || j < found_.size()) {
         bool takeOld = j == found_.size() ||
                        (i < pairs_.size() && KeyLess(pairs_[i].lo, pairs_[i].hi, found_[j].lo, found_[j].hi));
-        bool same = i < pairs_.size() && j < found_.size() && pairs_[i].lo == found_[j].lo && pairs_[i].hi == found_[j].hi;
+        bool same =
+            i < pairs_.size() && j < found_.size() && pairs_[i].lo == found_[j].lo && pairs_[i].hi == found_[j].hi;
         if (same) {
             // Bodies are taken afresh: a collider may have moved to another body.
             Pair p = pairs_[i];
@@ -333,9 +334,12 @@ void PhysicsWorld::Deliver(Kind kind, const Pair& p) {
                 if (!beh || !beh->isActiveAndEnabled() || beh->destroyed()) continue;
                 GameObject* go = beh->gameObject();
                 if (go->destroyed() || !go->activeInHierarchy()) continue;
-                if (kind == Kind::Enter) beh->OnTriggerEnter(other);
-                else if (kind == Kind::Stay) beh->OnTriggerStay(other);
-                else beh->OnTriggerExit(other);
+                if (kind == Kind::Enter)
+                    beh->OnTriggerEnter(other);
+                else if (kind == Kind::Stay)
+                    beh->OnTriggerStay(other);
+                else
+                    beh->OnTriggerExit(other);
             }
     };
     send(toA, nA, p.b, 1);

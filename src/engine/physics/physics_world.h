@@ -93,19 +93,19 @@ private:
     int SidesListeners(Collider* c, Handle body, Span out[2]);
 
     StaticGrid grid_;
-    std::vector<Rigidbody*> bodies_;         // creation order; each removes itself when freed
-    std::vector<Handle> pending_;            // colliders enabled since the last classification
+    std::vector<Rigidbody*> bodies_;  // creation order; each removes itself when freed
+    std::vector<Handle> pending_;     // colliders enabled since the last classification
     std::vector<BodyCollider> bodyColliders_;
     std::vector<BodyCollider> castColliders_;
     std::vector<Handle> lastBodyColliders_;  // claimed by a body in the previous step
     std::vector<Contact> found_;
-    std::vector<Pair> pairs_;                // overlaps of the last step, sorted by (lo, hi)
+    std::vector<Pair> pairs_;  // overlaps of the last step, sorted by (lo, hi)
     std::vector<Pair> nextPairs_;
-    std::vector<Event> events_;              // this step's events, in delivery order
+    std::vector<Event> events_;  // this step's events, in delivery order
     std::vector<int> scratch_;
-    size_t cursor_ = 0;                      // event being delivered
+    size_t cursor_ = 0;  // event being delivered
     bool delivering_ = false;
-    int depth_ = 0;                          // nested Deliver calls
+    int depth_ = 0;  // nested Deliver calls
     // Listeners are gathered once per object per step (or per batch of exits outside a step):
     // behaviours added meanwhile start hearing at the next step.
     std::vector<Handle> listeners_;

@@ -9,4 +9,6 @@ Rigidbody::Rigidbody() { rr::PhysicsWorld::Get().AddBody(this); }
 
 Rigidbody::~Rigidbody() { rr::PhysicsWorld::Get().RemoveBody(this); }
 
-RR_REFLECT(Rigidbody) { rr::Type<Rigidbody>("Rigidbody").base<Component>().field("isKinematic", &Rigidbody::isKinematic); }
+RR_REFLECT(Rigidbody) {
+    rr::Type<Rigidbody>("Rigidbody").base<Component>().field("isKinematic", &Rigidbody::isKinematic);
+}

@@ -27,11 +27,11 @@ struct Aabb {
 struct Shape {
     /// Which of the two.
     enum class Kind : uint8_t { Sphere, Box };
-    Kind kind = Kind::Sphere;                                       ///< sphere or box
-    Vec3 center{0, 0, 0};                                           ///< world centre
+    Kind kind = Kind::Sphere;                                      ///< sphere or box
+    Vec3 center{0, 0, 0};                                          ///< world centre
     Vec3 axis[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};  ///< box: unit world axes
-    Vec3 half{0, 0, 0};                                             ///< box: half extents along axis[]
-    float radius = 0;                                               ///< sphere radius
+    Vec3 half{0, 0, 0};                                            ///< box: half extents along axis[]
+    float radius = 0;                                              ///< sphere radius
 
     /// A sphere.
     static Shape MakeSphere(const Vec3& c, float r);

@@ -40,8 +40,10 @@ int StaticGrid::Insert(Collider* c, const Shape& s) {
     if (e.oversize) {
         oversize_.push_back(slot);
     } else {
-        if (cells_.empty()) all_ = e.box;
-        else all_.Merge(e.box);
+        if (cells_.empty())
+            all_ = e.box;
+        else
+            all_.Merge(e.box);
         for (int z = e.lo[2]; z <= e.hi[2]; ++z)
             for (int y = e.lo[1]; y <= e.hi[1]; ++y)
                 for (int x = e.lo[0]; x <= e.hi[0]; ++x) cells_[Key(x, y, z)].push_back(slot);

@@ -23,25 +23,38 @@ void InvokeAll(const std::vector<Binding>& list) {
 namespace {
 bool ArgFits(ArgKind kind, const json& a) {
     switch (kind) {
-        case ArgKind::None: return a.is_null();
-        case ArgKind::Int: return a.is_number_integer();
-        case ArgKind::Float: return a.is_number();
-        case ArgKind::Bool: return a.is_boolean();
-        case ArgKind::String: return a.is_string();
+        case ArgKind::None:
+            return a.is_null();
+        case ArgKind::Int:
+            return a.is_number_integer();
+        case ArgKind::Float:
+            return a.is_number();
+        case ArgKind::Bool:
+            return a.is_boolean();
+        case ArgKind::String:
+            return a.is_string();
         case ArgKind::Object:
-        case ArgKind::Component: return a.is_string() || a.is_null();
+        case ArgKind::Component:
+            return a.is_string() || a.is_null();
     }
     return false;
 }
 const char* KindName(ArgKind k) {
     switch (k) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Int: return "an integer";
-        case ArgKind::Float: return "a number";
-        case ArgKind::Bool: return "a boolean";
-        case ArgKind::String: return "a string";
-        case ArgKind::Object: return "an object path";
-        case ArgKind::Component: return "an object path";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Int:
+            return "an integer";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::Bool:
+            return "a boolean";
+        case ArgKind::String:
+            return "a string";
+        case ArgKind::Object:
+            return "an object path";
+        case ArgKind::Component:
+            return "an object path";
     }
     return "?";
 }
@@ -74,13 +87,23 @@ void Codec<Binding>::Read(const json& j, Binding& b, LoadContext& ctx) {
     {
         LoadContext::Scope s(ctx, "arg");
         if (!ArgFits(b.method->arg, a))
-            return ctx.Error(b.component + "." + b.call + " takes " + KindName(b.method->arg) + ", found " + JsonKind(a));
+            return ctx.Error(b.component + "." + b.call + " takes " + KindName(b.method->arg) + ", found " +
+                             JsonKind(a));
         switch (b.method->arg) {
-            case ArgKind::None: break;
-            case ArgKind::Int: b.arg = a.get<int>(); break;
-            case ArgKind::Float: b.arg = a.get<float>(); break;
-            case ArgKind::Bool: b.arg = a.get<bool>(); break;
-            case ArgKind::String: b.arg = a.get<std::string>(); break;
+            case ArgKind::None:
+                break;
+            case ArgKind::Int:
+                b.arg = a.get<int>();
+                break;
+            case ArgKind::Float:
+                b.arg = a.get<float>();
+                break;
+            case ArgKind::Bool:
+                b.arg = a.get<bool>();
+                break;
+            case ArgKind::String:
+                b.arg = a.get<std::string>();
+                break;
             case ArgKind::Object:
             case ArgKind::Component: {
                 b.arg = Ref<GameObject>();
@@ -90,7 +113,7 @@ void Codec<Binding>::Read(const json& j, Binding& b, LoadContext& ctx) {
                     std::string path = a.get<std::string>();
                     LoadContext* c = &ctx;
                     GameObject* self = ctx.self;
-        GameObject* scope = ctx.scope;
+                    GameObject* scope = ctx.scope;
                     Binding* bp = &b;
                     ctx.deferred.push_back([c, ptr, path, self, scope, bp] {
                         std::string err;

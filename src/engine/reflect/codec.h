@@ -226,7 +226,8 @@ struct Codec<Ref<T>> {
                 T* comp = g->GetComponent<T>();
                 if (!comp) {
                     const TypeInfo* t = FindTypeOf(typeid(T));
-                    return c->ErrorAt(ptr, "'" + path + "' has no " + (t ? t->name : std::string("such")) + " component");
+                    return c->ErrorAt(ptr,
+                                      "'" + path + "' has no " + (t ? t->name : std::string("such")) + " component");
                 }
                 *field = comp;
             }
@@ -235,8 +236,10 @@ struct Codec<Ref<T>> {
     static json Write(const Ref<T>& v) {
         T* p = v.get();
         if (!p) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) return PathOf(p);
-        else return PathOf(p->gameObject());
+        if constexpr (std::is_same_v<T, GameObject>)
+            return PathOf(p);
+        else
+            return PathOf(p->gameObject());
     }
 };
 

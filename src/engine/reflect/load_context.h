@@ -3,10 +3,9 @@
 // error messages), the object whose fields it fills, and references to resolve once the whole tree
 // exists.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 class GameObject;
 
@@ -15,15 +14,16 @@ using json = nlohmann::json;
 
 /// State of one scene-data read.
 struct LoadContext {
-    std::string file;                        ///< file being read, for messages
-    std::vector<std::string> pointer;        ///< JSON pointer segments of the value being read
-    GameObject* self = nullptr;              ///< object whose component is being filled
-    GameObject* scope = nullptr;             ///< root that "/" means (a prefab instance), null: the scene
+    std::string file;                  ///< file being read, for messages
+    std::vector<std::string> pointer;  ///< JSON pointer segments of the value being read
+    GameObject* self = nullptr;        ///< object whose component is being filled
+    GameObject* scope = nullptr;       ///< root that "/" means (a prefab instance), null: the scene
     /// Turns a path into exactly one object, or fills `error`.
-    std::function<GameObject*(const std::string& path, GameObject* self, GameObject* scope, std::string& error)> resolve;
+    std::function<GameObject*(const std::string& path, GameObject* self, GameObject* scope, std::string& error)>
+        resolve;
     /// Work to run once every object of the tree exists (reference resolution).
     std::vector<std::function<void()>> deferred;
-    std::vector<std::string> errors;         ///< every problem found, already formatted
+    std::vector<std::string> errors;  ///< every problem found, already formatted
 
     /// The JSON pointer of the value being read ("/objects/0/components/1/speed").
     std::string Pointer() const;

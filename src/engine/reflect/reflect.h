@@ -24,25 +24,37 @@ namespace detail {
 template <class A>
 constexpr ArgKind KindOf() {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-    else if constexpr (std::is_same_v<D, GameObject*>) return ArgKind::Object;
-    else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Component, std::remove_pointer_t<D>>) return ArgKind::Component;
-    else static_assert(sizeof(A) == 0, "operation argument must be int, float, bool, string, GameObject* or a component pointer");
+    if constexpr (std::is_same_v<D, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<D>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgKind::String;
+    else if constexpr (std::is_same_v<D, GameObject*>)
+        return ArgKind::Object;
+    else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Component, std::remove_pointer_t<D>>)
+        return ArgKind::Component;
+    else
+        static_assert(sizeof(A) == 0,
+                      "operation argument must be int, float, bool, string, GameObject* or a component pointer");
 }
 
 template <class A>
 std::decay_t<A> ArgAs(const Arg& a) {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, int>) return std::get<int>(a);
+    if constexpr (std::is_same_v<D, int>)
+        return std::get<int>(a);
     else if constexpr (std::is_floating_point_v<D>) {
         if (auto* i = std::get_if<int>(&a)) return static_cast<D>(*i);
         return static_cast<D>(std::get<float>(a));
-    } else if constexpr (std::is_same_v<D, bool>) return std::get<bool>(a);
-    else if constexpr (std::is_same_v<D, std::string>) return std::get<std::string>(a);
-    else if constexpr (std::is_same_v<D, GameObject*>) return std::get<Ref<GameObject>>(a).get();
+    } else if constexpr (std::is_same_v<D, bool>)
+        return std::get<bool>(a);
+    else if constexpr (std::is_same_v<D, std::string>)
+        return std::get<std::string>(a);
+    else if constexpr (std::is_same_v<D, GameObject*>)
+        return std::get<Ref<GameObject>>(a).get();
     else {
         GameObject* g = std::get<Ref<GameObject>>(a).get();
         return g ? g->GetComponent<std::remove_pointer_t<D>>() : nullptr;
@@ -58,8 +70,9 @@ public:
         if constexpr (std::is_base_of_v<Component, T>) {
             info_.isComponent = true;
             info_.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
-            if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> && !std::is_same_v<T, Component> &&
-                          !std::is_same_v<T, Behaviour> && !std::is_same_v<T, Transform>) {
+            if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> &&
+                          !std::is_same_v<T, Component> && !std::is_same_v<T, Behaviour> &&
+                          !std::is_same_v<T, Transform>) {
                 info_.create = [](GameObject* go) -> Component* { return go->template AddComponent<T>(); };
             }
         }
@@ -79,7 +92,9 @@ public:
         static_assert(std::is_base_of_v<C, T>, "field of another class");
         FieldInfo f;
         f.name = name;
-        f.read = [member](void* obj, const json& j, LoadContext& ctx) { ReadValue(j, static_cast<T*>(obj)->*member, ctx); };
+        f.read = [member](void* obj, const json& j, LoadContext& ctx) {
+            ReadValue(j, static_cast<T*>(obj)->*member, ctx);
+        };
         f.write = [member](const void* obj) { return WriteValue(static_cast<const T*>(obj)->*member); };
         info_.fields.push_back(std::move(f));
         return *this;
@@ -187,7 +202,7 @@ struct Registrar {
 #define RR_REFLECT_CAT2(a, b) a##b
 #define RR_REFLECT_CAT(a, b) RR_REFLECT_CAT2(a, b)
 /// Registers a class once, in its own source file; the body is a Type<...> chain.
-#define RR_REFLECT(Class)                                                    \
-    static void RR_REFLECT_CAT(rr_reflect_, Class)();                        \
+#define RR_REFLECT(Class)                                                                             \
+    static void RR_REFLECT_CAT(rr_reflect_, Class)();                                                 \
     static ::rr::Registrar RR_REFLECT_CAT(rr_registrar_, Class)(&RR_REFLECT_CAT(rr_reflect_, Class)); \
     static void RR_REFLECT_CAT(rr_reflect_, Class)()

@@ -157,11 +157,16 @@ bool CallMethodText(Component* c, const std::string& name, const std::string& te
                 break;
             }
             case ArgKind::Bool:
-                if (text == "true" || text == "1") a = true;
-                else if (text == "false" || text == "0") a = false;
-                else throw std::invalid_argument(text);
+                if (text == "true" || text == "1")
+                    a = true;
+                else if (text == "false" || text == "0")
+                    a = false;
+                else
+                    throw std::invalid_argument(text);
                 break;
-            case ArgKind::String: a = text; break;
+            case ArgKind::String:
+                a = text;
+                break;
             case ArgKind::Object:
             case ArgKind::Component: {
                 GameObject* g = nullptr;

@@ -260,7 +260,8 @@ Texture Texture::RoundedFrame(int size, int radius, int width) {
             // Signed distance to the rounded outline: negative inside.
             float qx = std::abs(static_cast<float>(x) + 0.5f - half) - (half - r);
             float qy = std::abs(static_cast<float>(y) + 0.5f - half) - (half - r);
-            float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
+            float outside =
+                std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
             float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
             t.SetPixel(x, y, Color{1, 1, 1, rr::Clamp01(0.5f - d) * rr::Clamp01(d + w + 0.5f)});
         }

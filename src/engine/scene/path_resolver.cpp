@@ -105,8 +105,10 @@ GameObject* FindByPathOrName(const std::string& text, std::string& error) {
             ++count;
         }
     });
-    if (count == 0) error = "no object named '" + text + "'";
-    else if (count > 1) error = "'" + text + "' names " + std::to_string(count) + " objects; use its path";
+    if (count == 0)
+        error = "no object named '" + text + "'";
+    else if (count > 1)
+        error = "'" + text + "' names " + std::to_string(count) + " objects; use its path";
     return count == 1 ? found : nullptr;
 }
 }  // namespace rr

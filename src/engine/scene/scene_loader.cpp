@@ -1,9 +1,9 @@
 #include "engine/scene/scene_loader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -21,9 +21,9 @@ PlacementHook g_placement;
 std::map<std::string, json> g_prefabCache;
 constexpr int kMaxPrefabDepth = 16;
 
-const std::vector<std::string> kObjectKeys = {"name", "tag", "layer", "active", "transform", "rect",
-                                              "at", "components", "children"};
-const std::vector<std::string> kPrefabKeys = {"prefab", "name", "tag",    "layer",    "active",    "transform",
+const std::vector<std::string> kObjectKeys = {"name", "tag", "layer",      "active",  "transform",
+                                              "rect", "at",  "components", "children"};
+const std::vector<std::string> kPrefabKeys = {"prefab", "name", "tag",    "layer",    "active",     "transform",
                                               "rect",   "at",   "fields", "override", "components", "children"};
 
 bool Known(const std::vector<std::string>& keys, const std::string& k) {
@@ -60,7 +60,8 @@ public:
         if (j.contains("name")) {
             LoadContext::Scope s(ctx, "name");
             ReadValue(j["name"], name, ctx);
-            if (name.empty() || name.find('/') != std::string::npos) ctx.Error("an object name may not be empty or contain '/'");
+            if (name.empty() || name.find('/') != std::string::npos)
+                ctx.Error("an object name may not be empty or contain '/'");
         }
         GameObject* go = World::Get().CreateObject(name, parent);
         if (!parent) sceneRoots.push_back(go);
@@ -105,8 +106,10 @@ private:
             LoadContext::Scope s(ctx, "layer");
             int layer = 0;
             ReadValue(j["layer"], layer, ctx);
-            if (layer < 0 || layer > 31) ctx.Error("layer must be 0–31");
-            else go->layer = layer;
+            if (layer < 0 || layer > 31)
+                ctx.Error("layer must be 0–31");
+            else
+                go->layer = layer;
         }
         if (j.contains("active")) {
             LoadContext::Scope s(ctx, "active");
@@ -136,10 +139,14 @@ private:
         if (!t.is_object()) return ctx.Error("expected {position, rotation, scale}");
         for (auto it = t.begin(); it != t.end(); ++it) {
             LoadContext::Scope s(ctx, it.key());
-            if (it.key() == "position") ReadValue(it.value(), tr->localPosition, ctx);
-            else if (it.key() == "rotation") ReadValue(it.value(), tr->localRotation, ctx);
-            else if (it.key() == "scale") ReadValue(it.value(), tr->localScale, ctx);
-            else ctx.Error("unknown transform key '" + it.key() + "'");
+            if (it.key() == "position")
+                ReadValue(it.value(), tr->localPosition, ctx);
+            else if (it.key() == "rotation")
+                ReadValue(it.value(), tr->localRotation, ctx);
+            else if (it.key() == "scale")
+                ReadValue(it.value(), tr->localScale, ctx);
+            else
+                ctx.Error("unknown transform key '" + it.key() + "'");
         }
     }
 
@@ -254,7 +261,8 @@ private:
         ctx.scope = go;
         if (!comps.is_null()) {
             LoadContext::Scope s(ctx, "components");
-            if (!comps.is_array()) ctx.Error("expected an array of components");
+            if (!comps.is_array())
+                ctx.Error("expected an array of components");
             else
                 for (size_t i = 0; i < comps.size(); ++i) {
                     LoadContext::Scope si(ctx, i);
@@ -301,7 +309,8 @@ private:
         }
         if (j.contains("components")) {
             LoadContext::Scope s(ctx, "components");
-            if (!j["components"].is_array()) ctx.Error("expected an array of components");
+            if (!j["components"].is_array())
+                ctx.Error("expected an array of components");
             else
                 for (size_t i = 0; i < j["components"].size(); ++i) {
                     LoadContext::Scope si(ctx, i);
@@ -343,14 +352,16 @@ private:
             const std::string& k = it.key();
             LoadContext::Scope s(ctx, k);
             if (k == "path") continue;
-            if (k == "fields") ApplyFieldOverrides(it.value(), target);
+            if (k == "fields")
+                ApplyFieldOverrides(it.value(), target);
             else if (k == "active" || k == "tag" || k == "layer" || k == "transform" || k == "rect") {
                 json common = json::object();
                 common[k] = it.value();
                 ctx.pointer.pop_back();
                 ApplyCommon(common, target);
                 ctx.pointer.push_back(k);
-            } else ctx.Error("unknown override key '" + k + "'");
+            } else
+                ctx.Error("unknown override key '" + k + "'");
         }
     }
 

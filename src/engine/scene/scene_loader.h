@@ -12,10 +12,9 @@
 // Paths: "/A/B" from the scene root (in a prefab, from the prefab's own root), "./B" from the
 // object holding the field, ".." for its parent.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/reflect/load_context.h"
 

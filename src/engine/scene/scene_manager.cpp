@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -66,7 +65,8 @@ void Replace(const std::string& requested, const json* parsed) {
     std::string name = requested;
     int index = SceneManager::BuildIndexOf(name);
     if (index < 0) {
-        Debug::LogError("Scene '" + requested + "' couldn't be loaded because it has not been added to the build settings");
+        Debug::LogError("Scene '" + requested +
+                        "' couldn't be loaded because it has not been added to the build settings");
         name = NameOf(1);
         parsed = nullptr;
         if (name.empty()) return Fatal("the build list has no menu scene (build index 1)");
@@ -114,7 +114,8 @@ void Step() {
     std::vector<std::shared_ptr<AsyncOperation>> finished;
     for (auto& op : s.async)
         if (op->stage == 3) finished.push_back(op);
-    s.async.erase(std::remove_if(s.async.begin(), s.async.end(), [](auto& op) { return op->stage == 3; }), s.async.end());
+    s.async.erase(std::remove_if(s.async.begin(), s.async.end(), [](auto& op) { return op->stage == 3; }),
+                  s.async.end());
     Replace(name, usePrepared ? &prepared : nullptr);
     for (auto& op : finished) {
         op->progress = 1.0f;

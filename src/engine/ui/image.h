@@ -3,8 +3,8 @@
 // (gauges, timers).
 #include <memory>
 
-#include "engine/ui/graphic.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/graphic.h"
 
 /// A sprite (or a plain coloured rectangle) on a canvas.
 class Image : public Graphic {

@@ -184,6 +184,7 @@ AudioClip MakeRain() {
 }
 
 std::vector<SoundInfo> SoundNames() {
-    return {{"engine", true}, {"horn", false}, {"coin", false}, {"crash", false}, {"chime", false}, {"rain", true}, {"click", false}};
+    return {{"engine", true}, {"horn", false}, {"coin", false}, {"crash", false},
+            {"chime", false}, {"rain", true},  {"click", false}};
 }
 }  // namespace art

@@ -11,4 +11,6 @@ void CameraDrag::OnEndDrag(const PointerEventData& data) {
     if (CustomCamera* cam = customCamera.get()) cam->OnDrag(data);
 }
 
-RR_REFLECT(CameraDrag) { rr::Type<CameraDrag>("CameraDrag").base<Behaviour>().field("customCamera", &CameraDrag::customCamera); }
+RR_REFLECT(CameraDrag) {
+    rr::Type<CameraDrag>("CameraDrag").base<Behaviour>().field("customCamera", &CameraDrag::customCamera);
+}

@@ -25,11 +25,16 @@ void Util::AddCoins(int delta) { SetCoins(SaturatedSum(GetCoins(), delta)); }
 
 std::string Util::LevelKey(int mode) {
     switch (mode) {
-        case 0: return "level";
-        case 1: return "level_cargo";
-        case 2: return "level_coil";
-        case 3: return "level_oil";
-        default: return "";
+        case 0:
+            return "level";
+        case 1:
+            return "level_cargo";
+        case 2:
+            return "level_coil";
+        case 3:
+            return "level_oil";
+        default:
+            return "";
     }
 }
 
@@ -50,5 +55,7 @@ bool Util::GetTrain(int index) { return PlayerPrefs::GetInt(TrainKey(index), 1) 
 void Util::SetTrain(int value, int index) { PlayerPrefs::SetInt(TrainKey(index), value); }
 
 RR_REFLECT(Util) {
-    rr::Type<Util>("Util").staticField("selectedlevel", &Util::selectedlevel).staticField("TrainIndex", &Util::TrainIndex);
+    rr::Type<Util>("Util")
+        .staticField("selectedlevel", &Util::selectedlevel)
+        .staticField("TrainIndex", &Util::TrainIndex);
 }

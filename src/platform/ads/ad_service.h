@@ -37,9 +37,9 @@ struct BannerView {
     enum class Size { Small, Large };
     /// Which screen edge it sits on, centred along it.
     enum class Position { Top, Bottom };
-    Size size = Size::Small;              ///< small strip or large rectangle
-    Position position = Position::Top;    ///< screen edge
-    int id = 0;                           ///< given by the service when the slot is made (0: none yet)
+    Size size = Size::Small;            ///< small strip or large rectangle
+    Position position = Position::Top;  ///< screen edge
+    int id = 0;                         ///< given by the service when the slot is made (0: none yet)
 
     /// A new slot with a fresh id.
     static BannerView Make(Size size = Size::Small, Position position = Position::Top);
@@ -48,16 +48,16 @@ struct BannerView {
 /// What the stand-in does, from --ads FILE. Every field has a default that behaves like a
 /// well-filled live service.
 struct AdSettings {
-    double initDelay = 0.5;          ///< real seconds from Initialize to its success notification
-    double loadDelay = 0.5;          ///< real seconds from a load request to the ad being ready
-    double closeDelay = 2.0;         ///< real seconds before an interstitial's close button shows
-    double videoSeconds = 5.0;       ///< length of a rewarded video, real seconds
-    std::vector<int> noFill;         ///< placements for which no ad ever loads
-    bool failInit = false;           ///< Initialize throws
-    bool failLoad = false;           ///< every load call throws
-    bool failShow = false;           ///< every show call throws
-    std::string rateUsLink = "https://railrun.example/rate";        ///< RateUsLink()
-    std::string moreGamesLink = "https://railrun.example/games";    ///< MoreGamesLink()
+    double initDelay = 0.5;     ///< real seconds from Initialize to its success notification
+    double loadDelay = 0.5;     ///< real seconds from a load request to the ad being ready
+    double closeDelay = 2.0;    ///< real seconds before an interstitial's close button shows
+    double videoSeconds = 5.0;  ///< length of a rewarded video, real seconds
+    std::vector<int> noFill;    ///< placements for which no ad ever loads
+    bool failInit = false;      ///< Initialize throws
+    bool failLoad = false;      ///< every load call throws
+    bool failShow = false;      ///< every show call throws
+    std::string rateUsLink = "https://railrun.example/rate";      ///< RateUsLink()
+    std::string moreGamesLink = "https://railrun.example/games";  ///< MoreGamesLink()
 
     /// Reads settings from a JSON file; false with a message naming the file and the bad value.
     static bool Load(const std::string& path, AdSettings& out, std::string& error);
@@ -65,13 +65,13 @@ struct AdSettings {
 
 /// What is on screen now, for tests, the dump and the automation steps.
 struct AdScreen {
-    bool interstitial = false;       ///< an interstitial card is up
-    bool video = false;              ///< a rewarded video is playing
-    double videoLeft = 0;            ///< seconds of the video still to watch
-    int placement = 0;               ///< placement of the card or video on screen
-    std::vector<int> banners;        ///< ids of the banner views shown
-    bool closeButton = false;        ///< the interstitial's close button shows (closeDelay has passed)
-    bool native = false;             ///< a native ad shows inside a panel
+    bool interstitial = false;  ///< an interstitial card is up
+    bool video = false;         ///< a rewarded video is playing
+    double videoLeft = 0;       ///< seconds of the video still to watch
+    int placement = 0;          ///< placement of the card or video on screen
+    std::vector<int> banners;   ///< ids of the banner views shown
+    bool closeButton = false;   ///< the interstitial's close button shows (closeDelay has passed)
+    bool native = false;        ///< a native ad shows inside a panel
 };
 
 /// The ad service. All calls on the main thread.
