@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/time.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 
 namespace {
 // A typical small Update: turn a little and drift along the forward axis.

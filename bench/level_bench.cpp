@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/world.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/slider.h"
+#include "engine/world/world.h"
 #include "platform/splines/track_placement.h"
 
 namespace {

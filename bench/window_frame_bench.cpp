@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 
 #ifdef RR_HAVE_WINDOW
 #include <chrono>
 
 #include "backend/sdl/sdl_backend.h"
+#include "engine/assets/assets.h"
 #include "engine/core/transform.h"
-#include "engine/render/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"

@@ -10,7 +10,6 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/reflect/type_info.h"
 #include "engine/scene/path_resolver.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "engine/world/world.h"
 #include "game/progress/util.h"
 
 namespace rr {

@@ -9,10 +9,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/core/world.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/type_info.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/world/world.h"
 #include "platform/ads/ad_service.h"
 
 namespace rr {

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
-#include "engine/render/assets.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/world/world.h"
 
 namespace {
 namespace fs = std::filesystem;

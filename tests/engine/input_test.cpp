@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "engine/core/backend.h"
-#include "engine/core/world.h"
 #include "engine/reflect/codec.h"
+#include "engine/world/world.h"
 
 namespace {
 class InputTest : public ::testing::Test {

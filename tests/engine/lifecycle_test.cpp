@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 
 namespace {
 std::vector<std::string> g_log;

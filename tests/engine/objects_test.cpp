@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
+#include "engine/world/world.h"
 
 namespace {
 class Marker : public Behaviour {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/render/animator.h"
 #include "engine/render/particle_system.h"
+#include "engine/world/world.h"
 
 namespace {
 class MotionTest : public ::testing::Test {

@@ -14,12 +14,12 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/world/world.h"
 
 namespace {
 std::vector<std::string> g_events;

@@ -19,9 +19,9 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/world/world.h"
 
 namespace fs = std::filesystem;
 

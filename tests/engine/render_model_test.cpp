@@ -7,13 +7,12 @@
 #include <map>
 #include <tuple>
 
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/render/animator.h"
-#include "engine/render/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -24,6 +23,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/world/world.h"
 
 namespace {
 namespace fs = std::filesystem;

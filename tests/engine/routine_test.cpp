@@ -9,9 +9,9 @@
 #include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/world/world.h"
 
 namespace {
 std::vector<std::string> g_calls;

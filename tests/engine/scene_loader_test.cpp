@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/reflect/binding.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/world/world.h"
 
 namespace {
 std::vector<std::string> g_hooks;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 
 namespace {
 constexpr float kDeg = 3.14159265358979323846f / 180.0f;

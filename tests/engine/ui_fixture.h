@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "engine/world/world.h"
 
 namespace uitest {
 /// Logs every pointer hook it gets, with the event's delta for drags.

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
 #include "engine/reflect/load_context.h"
+#include "engine/world/world.h"
 #include "game/ads/pelk_ads.h"
 #include "platform/ads/ad_service.h"
 

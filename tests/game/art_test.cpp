@@ -9,8 +9,8 @@
 #include <map>
 #include <set>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
-#include "engine/render/assets.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/sprite.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "game/camera/store_camera.h"
 
 namespace {

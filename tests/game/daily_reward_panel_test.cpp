@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/world/world.h"
 #include "game/progress/util.h"
 #include "platform/rewards/daily_reward.h"
 

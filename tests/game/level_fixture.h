@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
 #include "engine/reflect/load_context.h"
+#include "engine/world/world.h"
 
 namespace leveltest {
 using rr::json;

@@ -9,11 +9,11 @@
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text.h"
+#include "game/junction/switch_controll_button_handler.h"
 #include "game/level/game_hud_controller.h"
 #include "game/level/track_sensor.h"
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
-#include "game/track/switch_controll_button_handler.h"
 #include "level_fixture.h"
 
 namespace leveltest {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
 #include "engine/reflect/load_context.h"
+#include "engine/world/world.h"
 #include "game/menu/trains_store.h"
 #include "game/menu/ui_manager.h"
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/render/assets.h"
 #include "engine/scene/scene_loader.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/world/world.h"
+#include "game/junction/switch_controll_button_handler.h"
 #include "game/progress/util.h"
-#include "game/track/switch_controll_button_handler.h"
 
 namespace tracktest {
 /// Far from every volume of the tests.

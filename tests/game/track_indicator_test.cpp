@@ -9,7 +9,7 @@
 
 #include "engine/render/animator.h"
 #include "engine/ui/text.h"
-#include "game/track/indicator.h"
+#include "game/junction/indicator.h"
 #include "roster_fixture.h"
 #include "track_fixture.h"
 

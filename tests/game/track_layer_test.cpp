@@ -2,7 +2,7 @@
 // its sleepers in runs, drawn where the spline runs even when the layer's own object stands
 // elsewhere, each later line lifted clear of the one before, laid once only, and the sleepers
 // drawn only near the main camera.
-#include "game/track/track_layer.h"
+#include "game/dressing/track_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/world/world.h"
 #include "platform/splines/spline_computer.h"
 #include "platform/splines/track_mesh.h"
 

@@ -9,8 +9,8 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/image.h"
 #include "game/level/game_hud_controller.h"
-#include "game/track/parking_filler.h"
-#include "game/track/parking_point.h"
+#include "game/station/parking_filler.h"
+#include "game/station/parking_point.h"
 #include "track_fixture.h"
 
 namespace {

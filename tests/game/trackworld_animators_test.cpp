@@ -6,10 +6,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
-#include "game/track/color_manager.h"
-#include "game/track/scroll_texture.h"
-#include "game/track/stop_sound.h"
-#include "game/track/train_scroll_texture.h"
+#include "game/dressing/scroll_texture.h"
+#include "game/dressing/train_scroll_texture.h"
+#include "game/menu/color_manager.h"
+#include "game/menu/stop_sound.h"
 #include "trackworld_fixture.h"
 
 namespace trackworld {

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/render/assets.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/world/world.h"
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
 

@@ -11,8 +11,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/particle_system.h"
-#include "game/track/coins_pickup.h"
-#include "game/track/for_particles.h"
+#include "game/dressing/for_particles.h"
+#include "game/pickups/coins_pickup.h"
 #include "roster_fixture.h"
 #include "trackworld_fixture.h"
 

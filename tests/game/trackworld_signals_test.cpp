@@ -2,8 +2,8 @@
 // lamp slot to green and leave every other slot and every other signal alone.
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/track/signal_green.h"
-#include "game/track/traffic_sensor.h"
+#include "game/traffic/signal_green.h"
+#include "game/traffic/traffic_sensor.h"
 #include "trackworld_fixture.h"
 
 namespace trackworld {

@@ -2,9 +2,9 @@
 // on the target instead of passing it, a paused game, and restarts bound from a traffic sensor.
 #include <cmath>
 
-#include "game/track/traffic_sensor.h"
-#include "game/track/way_point_group.h"
-#include "game/track/waypoint_controller.h"
+#include "game/traffic/traffic_sensor.h"
+#include "game/traffic/way_point_group.h"
+#include "game/traffic/waypoint_controller.h"
 #include "trackworld_fixture.h"
 
 namespace trackworld {

@@ -8,7 +8,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/scene/path_resolver.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "engine/world/world.h"
 #include "game/progress/util.h"
 #include "platform/ads/ad_service.h"
 #include "platform/splines/track_placement.h"

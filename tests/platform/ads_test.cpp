@@ -10,8 +10,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/world/world.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/ad_service_host.h"
 

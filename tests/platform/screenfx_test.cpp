@@ -6,9 +6,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/world/world.h"
 #include "platform/screenfx/water_drop_effect.h"
 
 namespace {

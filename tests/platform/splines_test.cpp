@@ -8,7 +8,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "platform/splines/junction_control.h"
 #include "platform/splines/spline_computer.h"
 #include "platform/splines/spline_follower.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/world/world.h"
 #include "platform/splines/junction_control.h"
 #include "platform/splines/spline_computer.h"
 #include "platform/splines/spline_follower.h"

@@ -3,8 +3,8 @@
 #ifdef RR_HAVE_WINDOW
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets.h"
 #include "engine/core/transform.h"
-#include "engine/render/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"

@@ -13,12 +13,12 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
-#include "engine/render/assets.h"
+#include "engine/world/world.h"
 
 namespace {
 namespace fs = std::filesystem;

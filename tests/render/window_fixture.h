@@ -11,11 +11,11 @@
 
 #include "backend/sdl/sdl_backend.h"
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/world/world.h"
 
 namespace rendertest {
 /// Opens a window backend (offscreen driver first, then a private Xvfb); null with every reason.

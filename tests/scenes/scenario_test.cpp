@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/app_runner.h"
-#include "engine/render/assets.h"
+#include "engine/assets/assets.h"
 #include "engine/render/mesh.h"
 #include "game/art/scenery.h"
 #include "session.h"

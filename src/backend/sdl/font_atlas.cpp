@@ -13,7 +13,7 @@
 #include <iterator>
 #include <memory>
 
-#include "engine/render/assets.h"
+#include "engine/assets/assets.h"
 
 namespace rr::gl {
 struct FontInfo {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "backend/sdl/gl_shaders.h"
+#include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
-#include "engine/render/assets.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 

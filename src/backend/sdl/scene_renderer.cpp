@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "backend/sdl/gl_shaders.h"
+#include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "engine/render/assets.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 

@@ -10,9 +10,9 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/reflect/reflect.h"
-#include "engine/render/assets.h"
 
 namespace {
 constexpr float kPi = 3.14159265358979323846f;

@@ -2,8 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
+#include "engine/world/world.h"
 
 Component::~Component() = default;
 

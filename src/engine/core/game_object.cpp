@@ -1,7 +1,7 @@
 #include "engine/core/game_object.h"
 
-#include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
+#include "engine/world/world.h"
 
 GameObject::~GameObject() = default;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 
 Transform* Transform::GetChild(int i) const {
     RR_ASSERT(i >= 0 && i < childCount(), "child index " + std::to_string(i) + " out of range on '" +

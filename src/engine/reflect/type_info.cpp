@@ -7,7 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 
 namespace rr {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/render/assets.h"
+#include "engine/assets/assets.h"
 
 namespace rr {
 uint64_t NextAssetVersion() {

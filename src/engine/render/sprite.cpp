@@ -2,9 +2,9 @@
 
 #include <fstream>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/reflect/reflect.h"
-#include "engine/render/assets.h"
 #include "engine/render/texture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "engine/render/assets.h"
+#include "engine/assets/assets.h"
 #include "engine/render/mesh.h"
 
 namespace {

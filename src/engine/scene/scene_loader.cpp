@@ -9,10 +9,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/world/world.h"
 
 namespace rr {
 namespace {

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/world/world.h"
 
 namespace {
 using json = nlohmann::json;

@@ -4,11 +4,11 @@
 #include <map>
 
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/key_shortcut.h"
 #include "engine/ui/slider.h"
+#include "engine/world/world.h"
 
 namespace {
 struct PointerState {

@@ -9,10 +9,10 @@
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "game/ads/show_ads.h"
+#include "game/junction/switch_controll_button_handler.h"
 #include "game/level/track_sensor.h"
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
-#include "game/track/switch_controll_button_handler.h"
 
 namespace {
 std::string LevelScene(int level) { return "Railway Track" + std::to_string(level); }

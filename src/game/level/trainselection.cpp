@@ -5,14 +5,14 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
+#include "engine/world/world.h"
 #include "game/ads/purchase_manager.h"
+#include "game/dressing/for_particles.h"
 #include "game/level/game_hud_controller.h"
 #include "game/level/train_input_controller.h"
 #include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
-#include "game/track/for_particles.h"
 #include "platform/splines/spline_follower.h"
 
 namespace {

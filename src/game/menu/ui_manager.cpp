@@ -14,9 +14,9 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene_manager.h"
 #include "game/ads/show_ads.h"
+#include "game/menu/color_manager.h"
 #include "game/menu/train_selection_button.h"
 #include "game/progress/util.h"
-#include "game/track/color_manager.h"
 
 int UIManager::mode_index = 0;
 int UIManager::current_train = 0;

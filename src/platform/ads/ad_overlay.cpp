@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/world/world.h"
 
 RR_REFLECT(AdOverlay) { rr::Type<AdOverlay>("AdOverlay").base<Behaviour>(); }
 

@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "platform/ads/ad_detail.h"
 #include "platform/ads/ad_overlay.h"
 

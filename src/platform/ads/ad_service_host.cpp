@@ -2,8 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
+#include "engine/world/world.h"
 
 RR_REFLECT(AdServiceHost) {
     rr::Type<AdServiceHost>("AdServiceHost").base<Behaviour>().staticReadOnly("instance", &AdServiceHost::instance);

@@ -4,9 +4,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/camera.h"
+#include "engine/world/world.h"
 
 namespace {
 constexpr float kTwoPi = 6.28318530717958f;

@@ -1,4 +1,4 @@
-#include "game/track/stop_sound.h"
+#include "game/menu/stop_sound.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/reflect/reflect.h"

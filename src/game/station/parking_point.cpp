@@ -1,4 +1,4 @@
-#include "game/track/parking_point.h"
+#include "game/station/parking_point.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

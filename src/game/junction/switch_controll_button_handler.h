@@ -3,7 +3,7 @@
 // carry from one level scene to the next. An indicator volume opens the choice, a junction trigger
 // that fires uses it up.
 #include "engine/core/component.h"
-#include "game/track/turn.h"
+#include "game/junction/turn.h"
 
 /// One turn button: pressing it makes its turn the pending choice while a choice is open.
 class SwitchControllButtonHandler : public Behaviour {

@@ -1,4 +1,4 @@
-#include "game/track/traffic_sensor.h"
+#include "game/traffic/traffic_sensor.h"
 
 #include "engine/physics/collider.h"
 #include "engine/reflect/reflect.h"

@@ -1,4 +1,4 @@
-#include "game/track/train_scroll_texture.h"
+#include "game/dressing/train_scroll_texture.h"
 
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"

@@ -1,4 +1,4 @@
-#include "game/track/parking_filler.h"
+#include "game/station/parking_filler.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

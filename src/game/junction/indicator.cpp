@@ -1,12 +1,12 @@
-#include "game/track/indicator.h"
+#include "game/junction/indicator.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/animator.h"
+#include "game/junction/switch_controll_button_handler.h"
 #include "game/level/trainselection.h"
-#include "game/track/switch_controll_button_handler.h"
 
 namespace {
 Animator* ParentAnimator(GameObject* arrow) {

@@ -1,9 +1,9 @@
-#include "game/track/turn_spline.h"
+#include "game/junction/turn_spline.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/reflect/reflect.h"
-#include "game/track/switch_controll_button_handler.h"
+#include "game/junction/switch_controll_button_handler.h"
 #include "platform/splines/junction_control.h"
 
 void turn_spline::OnTriggerEnter(Collider*) {

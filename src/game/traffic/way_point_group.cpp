@@ -1,4 +1,4 @@
-#include "game/track/way_point_group.h"
+#include "game/traffic/way_point_group.h"
 
 #include <string>
 

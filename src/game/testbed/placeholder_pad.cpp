@@ -1,4 +1,4 @@
-#include "game/progress/placeholder_pad.h"
+#include "game/testbed/placeholder_pad.h"
 
 #include "engine/reflect/reflect.h"
 

@@ -1,12 +1,12 @@
-#include "game/track/coins_pickup.h"
+#include "game/pickups/coins_pickup.h"
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/reflect.h"
+#include "engine/world/world.h"
 #include "game/progress/util.h"
 
 RR_REFLECT(Coins_pickup) {

@@ -1,4 +1,4 @@
-#include "game/track/track_layer.h"
+#include "game/dressing/track_layer.h"
 
 #include <algorithm>
 

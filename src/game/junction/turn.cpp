@@ -1,4 +1,4 @@
-#include "game/track/turn.h"
+#include "game/junction/turn.h"
 
 #include "engine/reflect/reflect.h"
 

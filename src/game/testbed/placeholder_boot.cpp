@@ -1,4 +1,4 @@
-#include "game/progress/placeholder_boot.h"
+#include "game/testbed/placeholder_boot.h"
 
 #include "engine/core/log.h"
 #include "engine/reflect/reflect.h"

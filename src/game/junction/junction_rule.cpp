@@ -1,4 +1,4 @@
-#include "game/track/junction_rule.h"
+#include "game/junction/junction_rule.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

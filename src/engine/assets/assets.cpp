@@ -1,4 +1,4 @@
-#include "engine/render/assets.h"
+#include "engine/assets/assets.h"
 
 #include "engine/scene/scene_loader.h"
 

@@ -1,4 +1,4 @@
-#include "game/track/switch_controll_button_handler.h"
+#include "game/junction/switch_controll_button_handler.h"
 
 #include "engine/reflect/reflect.h"
 

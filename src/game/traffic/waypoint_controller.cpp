@@ -1,9 +1,9 @@
-#include "game/track/waypoint_controller.h"
+#include "game/traffic/waypoint_controller.h"
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
-#include "game/track/way_point_group.h"
+#include "game/traffic/way_point_group.h"
 
 RR_REFLECT(WaypointController) {
     rr::Type<WaypointController>("WaypointController")

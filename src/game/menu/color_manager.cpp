@@ -1,4 +1,4 @@
-#include "game/track/color_manager.h"
+#include "game/menu/color_manager.h"
 
 #include "engine/reflect/reflect.h"
 #include "engine/render/material.h"

@@ -1,4 +1,4 @@
-#include "game/track/for_particles.h"
+#include "game/dressing/for_particles.h"
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"

@@ -1,4 +1,4 @@
-#include "game/progress/placeholder_counter.h"
+#include "game/testbed/placeholder_counter.h"
 
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/reflect.h"

@@ -1,4 +1,4 @@
-#include "game/track/scroll_texture.h"
+#include "game/dressing/scroll_texture.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/track/signal_green.h"
+#include "game/traffic/signal_green.h"
 
 #include "engine/core/log.h"
 #include "engine/reflect/reflect.h"

@@ -6,7 +6,7 @@
 // is pending.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/track/turn.h"
+#include "game/junction/turn.h"
 #include "platform/splines/spline_computer.h"
 
 /// Junction trigger volume: arms control point `s1` of `spline1` and `s2` of `spline2`.
