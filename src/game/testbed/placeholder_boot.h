@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in for the start-up screen until the real one arrives: after a short pause it loads the
-// next scene, so the program, scripts and --check have a start-up scene to run.
+// The engine test scene's timer: after a short pause it loads another scene, so engine tests and
+// scripts can watch a scene change without the game's start-up.
 #include <string>
 
 #include "engine/core/component.h"

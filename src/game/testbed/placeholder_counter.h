@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in progress keeper: counts in a prefs key, so placeholder scenes show the store at work.
+// A counter in a prefs key, so the engine test scene shows the store at work.
 #include <string>
 
 #include "engine/core/component.h"

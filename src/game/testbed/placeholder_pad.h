@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in for a touch control until the real UI elements arrive: it takes every pointer event,
-// keeps a tally of them and runs bound calls on a click.
+// A touch target for the engine test scene: it takes every pointer event, keeps a tally of them and
+// runs bound calls on a click.
 #include <vector>
 
 #include "engine/core/component.h"
