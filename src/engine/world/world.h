@@ -119,7 +119,6 @@ private:
     void AddRoot(GameObject* go);
     void Release(const std::vector<Handle>& objects, const std::vector<Handle>& components);
     void ResumeRoutine(size_t idx);
-    std::vector<GameObject*>& SiblingList(GameObject* go);
 
     friend class Transform;
     friend class GameObject;
