@@ -106,7 +106,6 @@ private:
         double due;
     };
 
-    void Awaken(GameObject* go);
     void RunStarts();
     void RunHook(unsigned bit, void (Behaviour::*hook)());
     void FixedSteps();
