@@ -87,14 +87,14 @@ bool ReadSeed(const std::string& value, Options& o) {
     return true;
 }
 
-const OptionSpec* FindOption(const std::string& name) {
-    for (const OptionSpec& s : OptionTable())
+const OptionRow* FindOption(const std::string& name) {
+    for (const OptionRow& s : OptionTable())
         if (name == s.name) return &s;
     return nullptr;
 }
 
 // "--name VALUE", or "--name" for a flag.
-std::string Synopsis(const OptionSpec& s) { return s.value ? std::string(s.name) + " " + s.value : s.name; }
+std::string Synopsis(const OptionRow& s) { return s.value ? std::string(s.name) + " " + s.value : s.name; }
 
 // The usage summary wraps before this column.
 constexpr size_t kUsageWidth = 96;
@@ -103,10 +103,10 @@ std::string UsageText() {
     const std::string first = "usage: railrun", indent(first.size(), ' ');
     std::string out = first, line = first;
     std::vector<std::string> shown;  // options already in the summary as the second half of a choice
-    for (const OptionSpec& s : OptionTable()) {
+    for (const OptionRow& s : OptionTable()) {
         if (std::find(shown.begin(), shown.end(), s.name) != shown.end()) continue;
         std::string item = "[" + Synopsis(s);
-        if (const OptionSpec* other = s.notWith ? FindOption(s.notWith) : nullptr) {
+        if (const OptionRow* other = s.notWith ? FindOption(s.notWith) : nullptr) {
             item += " | " + Synopsis(*other);
             shown.push_back(other->name);
         }
@@ -122,8 +122,8 @@ std::string UsageText() {
 }
 }  // namespace
 
-const std::vector<OptionSpec>& OptionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionRow>& OptionTable() {
+    static const std::vector<OptionRow> table = {
         {"--headless", nullptr, "run without a window, with a fixed frame time (default: windowed)", nullptr,
          SetFlag<&Options::headless>},
         {"--scene", "NAME|INDEX", "first scene by name or build index (default: build index 0)", nullptr,
@@ -166,7 +166,7 @@ const std::vector<OptionSpec>& OptionTable() {
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     o = Options{};
-    std::vector<const OptionSpec*> given;
+    std::vector<const OptionRow*> given;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -179,32 +179,32 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 inlineValue = true;
             }
         }
-        const OptionSpec* spec = FindOption(name);
-        if (!spec) {
+        const OptionRow* row = FindOption(name);
+        if (!row) {
             error = (args[i].rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + args[i];
             return false;
         }
-        if (spec->value) {
+        if (row->value) {
             if (!inlineValue && i + 1 < args.size()) value = args[++i];
             if (value.empty()) {
-                error = name + " needs a value (" + spec->value + ")";
+                error = name + " needs a value (" + row->value + ")";
                 return false;
             }
         } else if (inlineValue) {
             error = name + " takes no value";
             return false;
         }
-        if (!spec->read(value, o)) {
-            error = name + ": '" + value + "' is not " + (spec->expects ? spec->expects : "usable");
+        if (!row->read(value, o)) {
+            error = name + ": '" + value + "' is not " + (row->expects ? row->expects : "usable");
             return false;
         }
-        given.push_back(spec);
+        given.push_back(row);
     }
     auto was = [&](const char* name) {
         return std::any_of(given.begin(), given.end(),
-                           [&](const OptionSpec* s) { return std::string(s->name) == name; });
+                           [&](const OptionRow* s) { return std::string(s->name) == name; });
     };
-    for (const OptionSpec& s : OptionTable())
+    for (const OptionRow& s : OptionTable())
         if (s.notWith && was(s.name) && was(s.notWith)) {
             error = std::string(s.name) + " and " + s.notWith + " cannot be used together";
             return false;
@@ -214,7 +214,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 
 std::string HelpText() {
     std::string out = UsageText() + "\n";
-    for (const OptionSpec& s : OptionTable()) {
+    for (const OptionRow& s : OptionTable()) {
         std::string left = "  " + Synopsis(s);
         if (left.size() < 30)
             left.resize(30, ' ');

@@ -35,7 +35,7 @@ struct Options {
 };
 
 /// One command-line option, a row of the option table: the parser and the --help text both read it.
-struct OptionSpec {
+struct OptionRow {
     const char* name;     ///< "--frames"
     const char* value;    ///< the value's name in help ("N"), or nullptr for a flag
     const char* help;     ///< the option's line of explanation in --help
@@ -47,7 +47,7 @@ struct OptionSpec {
 };
 
 /// Every option, in help order.
-const std::vector<OptionSpec>& OptionTable();
+const std::vector<OptionRow>& OptionTable();
 
 /// Parses arguments (without the program name). False with a one-line message (no "railrun: "
 /// prefix) on a bad command line.

@@ -119,7 +119,7 @@ TEST_F(CommandLineTest, EveryOptionInTheTableIsDocumentedAndRefusesABadValue) {
         EXPECT_FALSE(fs::exists(dir / "data")) << label;
     };
     ASSERT_FALSE(rr::OptionTable().empty());
-    for (const rr::OptionSpec& s : rr::OptionTable()) {
+    for (const rr::OptionRow& s : rr::OptionTable()) {
         SCOPED_TRACE(s.name);
         const std::string name = s.name;
         const std::string synopsis = s.value ? name + " " + s.value : name;
