@@ -11,7 +11,6 @@
 #include "app/autoplay.h"
 #include "app/backend_factory.h"
 #include "app/dump.h"
-#include "app/engine_glue.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -162,8 +161,6 @@ public:
         // The game's own quit request, frame-rate cap and headless switch (links are only logged).
         Application::isHeadless = choice.headless;
         Application::ResetQuit();
-        glue::SetQuitQuery([] { return Application::isQuitting(); });
-        glue::SetFrameRateQuery([] { return Application::targetFrameRate; });
         SelectLevelOfFirstScene(o_);
         RequestFirstScene();
 
@@ -215,7 +212,7 @@ private:
             double dt = choice.frameTime;
             if (!choice.headless) {
                 // A window runs on real time, capped by the game's frame rate.
-                std::this_thread::sleep_until(pacer.Next(Clock::now(), glue::AppTargetFrameRate()));
+                std::this_thread::sleep_until(pacer.Next(Clock::now(), Application::targetFrameRate));
             }
             auto now = Clock::now();
             const double sinceLast = std::chrono::duration<double>(now - last).count();
@@ -237,7 +234,7 @@ private:
                 return kRunError;
             }
             if (script_ && script_->quitRequested()) break;
-            if (glue::AppQuitting() || (world.backend() && world.backend()->QuitRequested())) break;
+            if (Application::isQuitting() || (world.backend() && world.backend()->QuitRequested())) break;
         }
         return 0;
     }
@@ -295,7 +292,6 @@ int RunApp(int argc, char** argv) {
         return kUsageError;
     }
     Random::SetSeed(o.hasSeed ? o.seed : Random::kDefaultSeed);
-    glue::SetAdsConfig(o.ads);
 
     RunScope scope;
     std::string dataDir = o.dataDir.empty() ? DataDir() : o.dataDir;

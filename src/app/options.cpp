@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -49,51 +50,123 @@ bool ParseSize(const std::string& s, int& w, int& h) {
     return true;
 }
 
-struct OptionDef {
-    const char* value;  ///< name of the value in help, or nullptr for a flag
-    const char* help;
-};
+template <bool Options::*Field>
+bool SetFlag(const std::string&, Options& o) {
+    o.*Field = true;
+    return true;
+}
 
-// Help order; the parser below uses the same names.
-const std::vector<std::pair<std::string, OptionDef>>& OptionTable() {
-    static const std::vector<std::pair<std::string, OptionDef>> table = {
-        {"--headless", {nullptr, "run without a window, with a fixed frame time (default: windowed)"}},
-        {"--scene", {"NAME|INDEX", "first scene by name or build index (default: build index 0)"}},
-        {"--set", {"CLASS.FIELD=VALUE", "set a registered static before the first scene (repeatable)"}},
-        {"--script", {"FILE", "run an automation script, one step a line (default: none)"}},
-        {"--autoplay", {nullptr, "let the autoplay driver play the level (default: off)"}},
-        {"--frames", {"N", "stop after N frames (default: until quit; headless at most 600 s)"}},
-        {"--seconds", {"S", "stop after S seconds of unscaled time (not with --frames)"}},
-        {"--dt", {"S", "headless frame time in seconds, above 0 and at most 1/3 (default: 1/60)"}},
-        {"--data-dir",
-         {"DIR",
-          "folder for prefs, log and screenshots (default: $XDG_DATA_HOME/railrun, else ~/.local/share/railrun)"}},
-        {"--log", {"FILE", "log file, appended to (default: DIR/railrun.log in the data folder)"}},
-        {"--verbose", {nullptr, "echo the log to stderr (default: off)"}},
-        {"--dump", {"FILE", "write the state as JSON at exit; a bare script dump writes FILE-frameN"}},
-        {"--screenshot", {"FILE", "save a screenshot at exit, windowed only (default: none)"}},
-        {"--size", {"WxH", "window size (default: 1280x720)"}},
-        {"--fullscreen", {nullptr, "open the window full screen (default: off)"}},
-        {"--seed", {"N", "seed of the random source (default: fixed)"}},
-        {"--ads", {"FILE", "ad service settings: delays, fill, failures (default: none)"}},
-        {"--stats", {nullptr, "print frame count and frame-time figures at exit (default: off)"}},
-        {"--check", {nullptr, "load every scene and prefab, report errors and exit"}},
-        {"--help", {nullptr, "print this help and exit"}},
-        {"--version", {nullptr, "print the version and exit"}},
+template <std::string Options::*Field>
+bool SetText(const std::string& value, Options& o) {
+    o.*Field = value;
+    return true;
+}
+
+bool ReadSet(const std::string& value, Options& o) {
+    size_t eq = value.find('=');
+    size_t dot = value.find('.');
+    if (eq == std::string::npos || dot == std::string::npos || dot == 0 || dot + 1 >= eq) return false;
+    o.sets.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+    return true;
+}
+
+bool ReadFrames(const std::string& value, Options& o) { return ParseInt(value, o.frames) && o.frames >= 0; }
+
+bool ReadSeconds(const std::string& value, Options& o) { return ParseNumber(value, o.seconds) && o.seconds >= 0; }
+
+bool ReadDt(const std::string& value, Options& o) {
+    // The world caps a frame at 1/3 s, so a longer one would not mean what it says.
+    return ParseNumber(value, o.dt) && o.dt > 0 && o.dt <= 1.0 / 3.0 + 1e-12;
+}
+
+bool ReadSize(const std::string& value, Options& o) { return ParseSize(value, o.width, o.height); }
+
+bool ReadSeed(const std::string& value, Options& o) {
+    if (!ParseUnsigned(value, o.seed)) return false;
+    o.hasSeed = true;
+    return true;
+}
+
+const OptionRow* FindOption(const std::string& name) {
+    for (const OptionRow& s : OptionTable())
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+// "--name VALUE", or "--name" for a flag.
+std::string Synopsis(const OptionRow& s) { return s.value ? std::string(s.name) + " " + s.value : s.name; }
+
+// The usage summary wraps before this column.
+constexpr size_t kUsageWidth = 96;
+
+std::string UsageText() {
+    const std::string first = "usage: railrun", indent(first.size(), ' ');
+    std::string out = first, line = first;
+    std::vector<std::string> shown;  // options already in the summary as the second half of a choice
+    for (const OptionRow& s : OptionTable()) {
+        if (std::find(shown.begin(), shown.end(), s.name) != shown.end()) continue;
+        std::string item = "[" + Synopsis(s);
+        if (const OptionRow* other = s.notWith ? FindOption(s.notWith) : nullptr) {
+            item += " | " + Synopsis(*other);
+            shown.push_back(other->name);
+        }
+        item += s.repeats ? "]..." : "]";
+        if (line.size() + 1 + item.size() > kUsageWidth) {
+            out += "\n" + indent;
+            line = indent;
+        }
+        out += " " + item;
+        line += " " + item;
+    }
+    return out + "\n";
+}
+}  // namespace
+
+const std::vector<OptionRow>& OptionTable() {
+    static const std::vector<OptionRow> table = {
+        {"--headless", nullptr, "run without a window, with a fixed frame time (default: windowed)", nullptr,
+         SetFlag<&Options::headless>},
+        {"--scene", "NAME|INDEX", "first scene by name or build index (default: build index 0)", nullptr,
+         SetText<&Options::scene>},
+        {"--set", "CLASS.FIELD=VALUE", "set a registered static before the first scene (repeatable)",
+         "CLASS.FIELD=VALUE", ReadSet, true},
+        {"--script", "FILE", "run an automation script, one step a line (default: none)", nullptr,
+         SetText<&Options::script>},
+        {"--autoplay", nullptr, "let the autoplay driver play the level (default: off)", nullptr,
+         SetFlag<&Options::autoplay>},
+        {"--frames", "N", "stop after N frames (default: until quit; headless at most 600 s)",
+         "a frame count (0 or more)", ReadFrames, false, "--seconds"},
+        {"--seconds", "S", "stop after S seconds of unscaled time (not with --frames)",
+         "a number of seconds (0 or more)", ReadSeconds},
+        {"--dt", "S", "headless frame time in seconds, above 0 and at most 1/3 (default: 1/60)",
+         "a frame time in seconds above 0 and at most 1/3", ReadDt},
+        {"--data-dir", "DIR",
+         "folder for prefs, log and screenshots (default: $XDG_DATA_HOME/railrun, else ~/.local/share/railrun)",
+         nullptr, SetText<&Options::dataDir>},
+        {"--log", "FILE", "log file, appended to (default: DIR/railrun.log in the data folder)", nullptr,
+         SetText<&Options::logFile>},
+        {"--verbose", nullptr, "echo the log to stderr (default: off)", nullptr, SetFlag<&Options::verbose>},
+        {"--dump", "FILE", "write the state as JSON at exit; a bare script dump writes FILE-frameN", nullptr,
+         SetText<&Options::dump>},
+        {"--screenshot", "FILE", "save a screenshot at exit, windowed only (default: none)", nullptr,
+         SetText<&Options::screenshot>},
+        {"--size", "WxH", "window size (default: 1280x720)", "a size WxH such as 1280x720", ReadSize},
+        {"--fullscreen", nullptr, "open the window full screen (default: off)", nullptr, SetFlag<&Options::fullscreen>},
+        {"--seed", "N", "seed of the random source (default: fixed)", "a seed (a whole number 0 or more)", ReadSeed},
+        {"--ads", "FILE", "ad service settings: delays, fill, failures (default: none)", nullptr,
+         SetText<&Options::ads>},
+        {"--stats", nullptr, "print frame count and frame-time figures at exit (default: off)", nullptr,
+         SetFlag<&Options::stats>},
+        {"--check", nullptr, "load every scene and prefab, report errors and exit", nullptr, SetFlag<&Options::check>},
+        {"--help", nullptr, "print this help and exit", nullptr, SetFlag<&Options::help>},
+        {"--version", nullptr, "print the version and exit", nullptr, SetFlag<&Options::version>},
     };
     return table;
 }
 
-const OptionDef* FindOption(const std::string& name) {
-    for (auto& [n, s] : OptionTable())
-        if (n == name) return &s;
-    return nullptr;
-}
-}  // namespace
-
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     o = Options{};
-    bool haveFrames = false, haveSeconds = false;
+    std::vector<const OptionRow*> given;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -106,98 +179,43 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 inlineValue = true;
             }
         }
-        const OptionDef* def = FindOption(name);
-        if (!def) {
+        const OptionRow* row = FindOption(name);
+        if (!row) {
             error = (args[i].rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + args[i];
             return false;
         }
-        if (def->value) {
-            if (!inlineValue) {
-                if (i + 1 >= args.size()) {
-                    error = name + " needs a value (" + def->value + ")";
-                    return false;
-                }
-                value = args[++i];
+        if (row->value) {
+            if (!inlineValue && i + 1 < args.size()) value = args[++i];
+            if (value.empty()) {
+                error = name + " needs a value (" + row->value + ")";
+                return false;
             }
         } else if (inlineValue) {
             error = name + " takes no value";
             return false;
         }
-        auto bad = [&](const std::string& what) {
-            error = name + ": '" + value + "' is not " + what;
-            return false;
-        };
-        if (def->value && value.empty()) {
-            error = name + " needs a value (" + def->value + ")";
+        if (!row->read(value, o)) {
+            error = name + ": '" + value + "' is not " + (row->expects ? row->expects : "usable");
             return false;
         }
-        if (name == "--headless")
-            o.headless = true;
-        else if (name == "--autoplay")
-            o.autoplay = true;
-        else if (name == "--verbose")
-            o.verbose = true;
-        else if (name == "--fullscreen")
-            o.fullscreen = true;
-        else if (name == "--stats")
-            o.stats = true;
-        else if (name == "--check")
-            o.check = true;
-        else if (name == "--help")
-            o.help = true;
-        else if (name == "--version")
-            o.version = true;
-        else if (name == "--scene")
-            o.scene = value;
-        else if (name == "--set") {
-            size_t eq = value.find('=');
-            size_t dot = value.find('.');
-            if (eq == std::string::npos || dot == std::string::npos || dot == 0 || dot + 1 >= eq)
-                return bad("CLASS.FIELD=VALUE");
-            o.sets.emplace_back(value.substr(0, eq), value.substr(eq + 1));
-        } else if (name == "--script")
-            o.script = value;
-        else if (name == "--frames") {
-            if (!ParseInt(value, o.frames) || o.frames < 0) return bad("a frame count (0 or more)");
-            haveFrames = true;
-        } else if (name == "--seconds") {
-            if (!ParseNumber(value, o.seconds) || o.seconds < 0) return bad("a number of seconds (0 or more)");
-            haveSeconds = true;
-        } else if (name == "--dt") {
-            // The world caps a frame at 1/3 s, so a longer one would not mean what it says.
-            if (!ParseNumber(value, o.dt) || o.dt <= 0 || o.dt > 1.0 / 3.0 + 1e-12)
-                return bad("a frame time in seconds above 0 and at most 1/3");
-        } else if (name == "--data-dir")
-            o.dataDir = value;
-        else if (name == "--log")
-            o.logFile = value;
-        else if (name == "--dump")
-            o.dump = value;
-        else if (name == "--screenshot")
-            o.screenshot = value;
-        else if (name == "--size") {
-            if (!ParseSize(value, o.width, o.height)) return bad("a size WxH such as 1280x720");
-        } else if (name == "--seed") {
-            if (!ParseUnsigned(value, o.seed)) return bad("a seed (a whole number 0 or more)");
-            o.hasSeed = true;
-        } else if (name == "--ads")
-            o.ads = value;
+        given.push_back(row);
     }
-    if (haveFrames && haveSeconds) {
-        error = "--frames and --seconds cannot be used together";
-        return false;
-    }
+    auto was = [&](const char* name) {
+        return std::any_of(given.begin(), given.end(),
+                           [&](const OptionRow* s) { return std::string(s->name) == name; });
+    };
+    for (const OptionRow& s : OptionTable())
+        if (s.notWith && was(s.name) && was(s.notWith)) {
+            error = std::string(s.name) + " and " + s.notWith + " cannot be used together";
+            return false;
+        }
     return true;
 }
 
 std::string HelpText() {
-    std::string out =
-        "usage: railrun [--headless] [--scene NAME|INDEX] [--set CLASS.FIELD=VALUE]... [--script FILE]\n"
-        "               [--autoplay] [--frames N | --seconds S] [--dt S] [--data-dir DIR] [--log FILE]\n"
-        "               [--verbose] [--dump FILE] [--screenshot FILE] [--size WxH] [--fullscreen]\n"
-        "               [--seed N] [--ads FILE] [--stats] [--check] [--help] [--version]\n\n";
-    for (auto& [n, s] : OptionTable()) {
-        std::string left = "  " + n + (s.value ? std::string(" ") + s.value : std::string());
+    std::string out = UsageText() + "\n";
+    for (const OptionRow& s : OptionTable()) {
+        std::string left = "  " + Synopsis(s);
         if (left.size() < 30)
             left.resize(30, ' ');
         else

@@ -34,6 +34,21 @@ struct Options {
     bool version = false;     ///< --version
 };
 
+/// One command-line option, a row of the option table: the parser and the --help text both read it.
+struct OptionRow {
+    const char* name;     ///< "--frames"
+    const char* value;    ///< the value's name in help ("N"), or nullptr for a flag
+    const char* help;     ///< the option's line of explanation in --help
+    const char* expects;  ///< what a good value is, for the error message (nullptr: any text will do)
+    /// Stores the value (empty for a flag) in the options; false when it is not what `expects` says.
+    bool (*read)(const std::string& value, Options& out);
+    bool repeats = false;           ///< may be given more than once to add up (marked "..." in the usage line)
+    const char* notWith = nullptr;  ///< an option that cannot be given with this one (a choice in the usage line)
+};
+
+/// Every option, in help order.
+const std::vector<OptionRow>& OptionTable();
+
 /// Parses arguments (without the program name). False with a one-line message (no "railrun: "
 /// prefix) on a bad command line.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/engine_glue.h"
+#include "app/player_actions.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"

@@ -102,6 +102,55 @@ TEST_F(CommandLineTest, HelpDocumentsEveryOptionAndVersionPrintsOneLine) {
     EXPECT_EQ(LineCount(version.out), 1);
 }
 
+// Every row of the option table, so an option added to it is covered the moment it exists: its
+// place in the usage summary, its own help line built from the same row, and a refused value that
+// stops the run with status 2 before anything ran.
+TEST_F(CommandLineTest, EveryOptionInTheTableIsDocumentedAndRefusesABadValue) {
+    Result help = RunInProcess({"--help"});
+    ASSERT_EQ(help.status, 0);
+    const std::string usage = help.out.substr(0, help.out.find("\n\n"));
+    auto refused = [&](const std::vector<std::string>& args, const std::string& mentions) {
+        std::string label;
+        for (auto& a : args) label += a + " ";
+        Result r = RunInProcess(Headless(args));
+        EXPECT_EQ(r.status, 2) << label;
+        EXPECT_EQ(LineCount(r.err), 1) << label << "\n" << r.err;
+        EXPECT_NE(r.err.find(mentions), std::string::npos) << label << "\n" << r.err;
+        EXPECT_FALSE(fs::exists(dir / "data")) << label;
+    };
+    ASSERT_FALSE(rr::OptionTable().empty());
+    for (const rr::OptionRow& s : rr::OptionTable()) {
+        SCOPED_TRACE(s.name);
+        const std::string name = s.name;
+        const std::string synopsis = s.value ? name + " " + s.value : name;
+        EXPECT_TRUE(usage.find("[" + synopsis + "]") != std::string::npos ||
+                    usage.find("[" + synopsis + " | ") != std::string::npos ||
+                    usage.find(" | " + synopsis + "]") != std::string::npos)
+            << usage;
+        // The option's line: its name and value, spaces, then the row's own explanation.
+        const size_t at = help.out.find("\n  " + synopsis + " ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = help.out.substr(at + 1, help.out.find('\n', at + 1) - at - 1);
+        const size_t text = line.find_first_not_of(' ', 2 + synopsis.size());
+        ASSERT_NE(text, std::string::npos) << line;
+        EXPECT_EQ(line.substr(text), s.help);
+
+        if (!s.value) {
+            refused({name + "=1"}, name + " takes no value");
+            continue;
+        }
+        const std::string needs = name + " needs a value (" + s.value + ")";
+        refused({name}, needs);
+        refused({name + "="}, needs);
+        // A value that no check accepts: refused, in the row's own words, exactly where the row
+        // says which values are good; anywhere else any text is taken.
+        rr::Options o;
+        std::string err;
+        EXPECT_EQ(rr::ParseOptions({name, "?"}, o, err), s.expects == nullptr) << err;
+        if (s.expects) refused({name, "?"}, name + ": '?' is not " + s.expects);
+    }
+}
+
 TEST_F(CommandLineTest, SetWritesRegisteredStatics) {
     Result r = RunInProcess(
         Headless({"--scene", "Test", "--frames", "1", "--set", "Util.TrainIndex=2", "--set", "UIManager.mode_index=1",

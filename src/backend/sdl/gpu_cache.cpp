@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/gl_state.h"
 #include "engine/render/texture.h"
 
 namespace rr::gl {
@@ -76,15 +77,10 @@ void MeshCache::Upload(GpuMesh& g, const Mesh& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(kAttrPosition);
-    glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(kAttrNormal);
-    glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
-    glEnableVertexAttribArray(kAttrUv);
-    glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
-    glEnableVertexAttribArray(kAttrColor);
-    glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(32));
+    SetVertexLayout(sizeof(Vertex), {{kAttrPosition, 3, GL_FLOAT, offsetof(Vertex, p)},
+                                     {kAttrNormal, 3, GL_FLOAT, offsetof(Vertex, n)},
+                                     {kAttrUv, 2, GL_FLOAT, offsetof(Vertex, uv)},
+                                     {kAttrColor, 4, GL_UNSIGNED_BYTE, offsetof(Vertex, c)}});
     for (GLuint i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(kAttrModel + i);
         glVertexAttribDivisor(kAttrModel + i, 1);

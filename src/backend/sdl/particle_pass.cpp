@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backend/sdl/gl_shaders.h"
+#include "backend/sdl/gl_state.h"
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
@@ -34,13 +35,9 @@ bool ParticlePass::Init(std::string& error) {
     glGenBuffers(1, &ibo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(20));
+    SetVertexLayout(sizeof(Vertex), {{0, 3, GL_FLOAT, offsetof(Vertex, p)},
+                                     {1, 2, GL_FLOAT, offsetof(Vertex, uv)},
+                                     {2, 4, GL_UNSIGNED_BYTE, offsetof(Vertex, c)}});
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBindVertexArray(0);
     fallback_ = Assets::Find<Material>("particle");
@@ -121,15 +118,11 @@ void ParticlePass::Draw(const ViewInfo& view, const Lighting& light, TextureCach
     glUniform3fv(cameraPos_, 1, &view.position[0]);
     glUniform3fv(fogColor_, 1, &light.fogColor[0]);
     glUniform4f(fogParams_, static_cast<float>(light.fogMode), light.fogDensity, light.fogStart, light.fogEnd);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    BeginPass({.depthTest = true, .depthWrite = false, .blend = Blend::Alpha, .cull = false});
     glActiveTexture(GL_TEXTURE0);
     for (const Run& run : runs_) {
         const Material& m = *run.material;
-        glBlendFunc(GL_SRC_ALPHA, m.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        SetBlend(m.additive ? Blend::Additive : Blend::Alpha);
         glUniform4f(color_, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform1f(additive_, m.additive ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, textures.Get(m.mainTexture));
@@ -138,8 +131,6 @@ void ParticlePass::Draw(const ViewInfo& view, const Lighting& light, TextureCach
         ++stats.drawCalls;
     }
     glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
+    EndPass();
 }
 }  // namespace rr::gl

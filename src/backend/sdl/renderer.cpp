@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/gl_state.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -173,8 +174,7 @@ void Renderer::RenderFrame(int width, int height, bool keepFrame) {
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
     glViewport(0, 0, width, height);
     if (screenEffect) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
+        BeginPass({.depthTest = false, .blend = Blend::Off});
         screenEffect(width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
         glViewport(0, 0, width, height);

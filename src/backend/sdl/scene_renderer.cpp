@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backend/sdl/gl_shaders.h"
+#include "backend/sdl/gl_state.h"
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -252,10 +253,8 @@ void SceneRenderer::DrawGroup(const DrawRef& d, size_t instanceOffset, size_t co
 void SceneRenderer::DrawOpaque(const ViewInfo& view, const Lighting& light, TextureCache& textures,
                                RenderStats& stats) {
     if (groups_.empty()) return;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    // Culling follows each material (ApplyMaterial).
+    BeginPass({.depthTest = true, .depthWrite = true, .blend = Blend::Off});
     glActiveTexture(GL_TEXTURE0);
     currentVariant_ = -1;
     current_ = nullptr;
@@ -273,33 +272,26 @@ void SceneRenderer::DrawOpaque(const ViewInfo& view, const Lighting& light, Text
         DrawGroup(d, g.instanceOffset, g.count, view, stats);
     }
     glBindVertexArray(0);
-    glEnable(GL_CULL_FACE);
+    EndPass();
 }
 
 void SceneRenderer::DrawTransparent(const ViewInfo& view, const Lighting& light, TextureCache& textures,
                                     RenderStats& stats) {
     if (transparent_.empty()) return;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
+    // Blending and culling follow each material.
+    BeginPass({.depthTest = true, .depthWrite = false, .blend = Blend::Alpha});
     glActiveTexture(GL_TEXTURE0);
     currentVariant_ = -1;
     current_ = nullptr;
     for (size_t i = 0; i < transparent_.size(); ++i) {
         const DrawRef& d = transparent_[i];
         const Material& m = *d.material;
-        if (m.additive)
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        SetBlend(m.additive ? Blend::Additive : Blend::Alpha);
         if (!BeginProgram(d.variant, view, light)) continue;
         ApplyMaterial(m, d, light, textures);
         DrawGroup(d, transparentOffset_ + i, 1, view, stats);
     }
     glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
+    EndPass();
 }
 }  // namespace rr::gl

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backend/sdl/gl_shaders.h"
+#include "backend/sdl/gl_state.h"
 #include "backend/sdl/gpu_cache.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -119,12 +120,9 @@ void ShadowPass::Render(const std::vector<FrameItem>& items, const ViewInfo& vie
         instances_.Upload(matrices_);
         program_.Use();
         glUniformMatrix4fv(viewProj_, 1, GL_FALSE, &lightViewProj[0][0]);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDisable(GL_BLEND);
         // Both faces cast (open meshes such as planes and leaves too); the offset keeps lit
         // surfaces from shadowing themselves.
-        glDisable(GL_CULL_FACE);
+        BeginPass({.depthTest = true, .depthWrite = true, .blend = Blend::Off, .cull = false});
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         for (size_t i = 0; i < casters_.size();) {
@@ -160,7 +158,7 @@ void ShadowPass::Render(const std::vector<FrameItem>& items, const ViewInfo& vie
             i = j;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_CULL_FACE);
+        EndPass();
         glBindVertexArray(0);
     }
 

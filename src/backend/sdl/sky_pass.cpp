@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/sdl/gl_shaders.h"
+#include "backend/sdl/gl_state.h"
 #include "engine/render/material.h"
 
 namespace rr::gl {
@@ -85,17 +86,12 @@ void SkyPass::Draw(const Material& sky, const ViewInfo& view, const Lighting& li
     float starRadius = std::clamp(0.8f * pixelAngle * kStarCells, 0.3f, 0.5f);
     glUniform4f(p->sky, std::clamp(stars, 0.0f, 1.0f), std::clamp(clouds, 0.0f, 1.0f), starRadius, seconds);
     glUniform4f(p->fog, light.fogColor.x, light.fogColor.y, light.fogColor.z, light.fogMode ? 0.85f : 0.0f);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    // The sky lies on the far plane: LEQUAL lets it through wherever nothing nearer was drawn.
+    BeginPass({.depthTest = true, .depthFunc = GL_LEQUAL, .depthWrite = false, .blend = Blend::Off, .cull = false});
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
+    EndPass();
     ++stats.drawCalls;
 }
 }  // namespace rr::gl

@@ -5,6 +5,7 @@
 
 #include "backend/sdl/font_atlas.h"
 #include "backend/sdl/gl_shaders.h"
+#include "backend/sdl/gl_state.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/sprite.h"
@@ -40,13 +41,9 @@ bool UiRenderer::Init(std::string& error) {
     glGenBuffers(1, &ibo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
+    SetVertexLayout(sizeof(Vertex), {{0, 2, GL_FLOAT, offsetof(Vertex, x)},
+                                     {1, 2, GL_FLOAT, offsetof(Vertex, u)},
+                                     {2, 4, GL_UNSIGNED_BYTE, offsetof(Vertex, c)}});
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBindVertexArray(0);
     return true;
@@ -353,11 +350,7 @@ void UiRenderer::Draw(int width, int height, TextureCache& textures, RenderStats
                  GL_STREAM_DRAW);
     program_.Use();
     glUniform2f(screen_, static_cast<float>(width), static_cast<float>(height));
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    BeginPass({.depthTest = false, .depthWrite = false, .blend = Blend::Over, .cull = false});
     glActiveTexture(GL_TEXTURE0);
     for (const Batch& b : batches_) {
         if (b.indexCount == 0) continue;
@@ -368,8 +361,6 @@ void UiRenderer::Draw(int width, int height, TextureCache& textures, RenderStats
     }
     stats.uiQuads += static_cast<int>(indices_.size() / 6);
     glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
+    EndPass();
 }
 }  // namespace rr::gl

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "backend/sdl/gl_shaders.h"
+#include "backend/sdl/gl_state.h"
 #include "backend/sdl/render_frame.h"
 #include "backend/sdl/renderer.h"
 #include "engine/core/log.h"
@@ -36,15 +37,10 @@ bool WaterDropPass::Init(std::string& error) {
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(Vertex);
-    auto attrib = [&](GLuint index, GLint size, size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-    };
-    attrib(0, 2, offsetof(Vertex, x));
-    attrib(1, 2, offsetof(Vertex, lx));
-    attrib(2, 3, offsetof(Vertex, cx));
-    attrib(3, 2, offsetof(Vertex, opacity));
+    SetVertexLayout(sizeof(Vertex), {{0, 2, GL_FLOAT, offsetof(Vertex, x)},
+                                     {1, 2, GL_FLOAT, offsetof(Vertex, lx)},
+                                     {2, 3, GL_FLOAT, offsetof(Vertex, cx)},
+                                     {3, 2, GL_FLOAT, offsetof(Vertex, opacity)}});
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
@@ -85,10 +81,7 @@ void WaterDropPass::Draw(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, copy_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BeginPass({.depthTest = false, .blend = Blend::Alpha, .cull = false});
     glEnable(GL_SCISSOR_TEST);
     for (size_t i = 0; i < live; ++i) {
         const LensDropsView& fx = views_[i];
@@ -96,8 +89,7 @@ void WaterDropPass::Draw(int width, int height) {
         if (v.w > 0 && v.h > 0) DrawEffect(fx, v);
     }
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
+    EndPass();
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

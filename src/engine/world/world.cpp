@@ -246,8 +246,6 @@ void World::ForEachObject(const std::function<void(GameObject*)>& fn, bool inclu
     }
 }
 
-std::vector<GameObject*>& World::SiblingList(GameObject*) { return roots_; }
-
 void World::DetachFromParent(GameObject* go) {
     Transform* t = go->transform_;
     if (t->parent_) {

@@ -106,7 +106,6 @@ private:
         double due;
     };
 
-    void Awaken(GameObject* go);
     void RunStarts();
     void RunHook(unsigned bit, void (Behaviour::*hook)());
     void FixedSteps();
@@ -119,7 +118,6 @@ private:
     void AddRoot(GameObject* go);
     void Release(const std::vector<Handle>& objects, const std::vector<Handle>& components);
     void ResumeRoutine(size_t idx);
-    std::vector<GameObject*>& SiblingList(GameObject* go);
 
     friend class Transform;
     friend class GameObject;

@@ -130,60 +130,39 @@ void GameHudController::SetDay(bool day, float intensity, bool setIntensity) {
     if (light) light->intensity = intensity;
 }
 
+namespace {
+// One weather look: the sun, the sky and what falls from it.
+struct WeatherLook {
+    bool day;                                           // the sun is on
+    float intensity;                                    // the sun's intensity, when setIntensity
+    bool setIntensity;                                  // false: the sun keeps what it had
+    std::shared_ptr<Material> GameHudController::*sky;  // which of the controller's skies
+    bool rain, snow;
+};
+
+// The ring, in step order: three overcast days, three nights, then clear day. Clear day leaves the
+// sun at the intensity the last day look gave it.
+constexpr WeatherLook kWeatherRing[] = {
+    {true, 0.5f, true, &GameHudController::cloudy, false, false},
+    {true, 0.2f, true, &GameHudController::cloudy, true, false},
+    {true, 0.5f, true, &GameHudController::cloudy, false, true},
+    {false, 0, false, &GameHudController::night, false, false},
+    {false, 0, false, &GameHudController::night, true, false},
+    {false, 0, false, &GameHudController::night, false, true},
+    {true, 0, false, &GameHudController::my_sky, false, false},
+};
+constexpr int kWeatherLooks = static_cast<int>(std::size(kWeatherRing));
+}  // namespace
+
 void GameHudController::change_weather() {
-    // One look per step, in a ring of seven: three overcast days, three nights, then clear day.
-    switch (counter) {
-        case 0:
-            SetDay(true, 0.5f, true);
-            RenderSettings::skybox = cloudy;
-            for_rain = false;
-            for_snow = false;
-            counter = 1;
-            break;
-        case 1:
-            SetDay(true, 0.2f, true);
-            RenderSettings::skybox = cloudy;
-            for_rain = true;
-            for_snow = false;
-            counter = 2;
-            break;
-        case 2:
-            SetDay(true, 0.5f, true);
-            RenderSettings::skybox = cloudy;
-            for_rain = false;
-            for_snow = true;
-            counter = 3;
-            break;
-        case 3:
-            SetDay(false, 0, false);
-            RenderSettings::skybox = night;
-            for_rain = false;
-            for_snow = false;
-            counter = 4;
-            break;
-        case 4:
-            SetDay(false, 0, false);
-            RenderSettings::skybox = night;
-            for_rain = true;
-            for_snow = false;
-            counter = 5;
-            break;
-        case 5:
-            SetDay(false, 0, false);
-            RenderSettings::skybox = night;
-            for_rain = false;
-            for_snow = true;
-            counter = 6;
-            break;
-        default:
-            // Back to the clear day; the sun keeps the intensity the last day look gave it.
-            SetDay(true, 0, false);
-            RenderSettings::skybox = my_sky;
-            for_rain = false;
-            for_snow = false;
-            counter = 0;
-            break;
-    }
+    // A counter outside the ring (a scene may carry any number) gives the last look, clear day.
+    const int step = counter >= 0 && counter < kWeatherLooks ? counter : kWeatherLooks - 1;
+    const WeatherLook& look = kWeatherRing[step];
+    SetDay(look.day, look.intensity, look.setIntensity);
+    RenderSettings::skybox = this->*look.sky;
+    for_rain = look.rain;
+    for_snow = look.snow;
+    counter = (step + 1) % kWeatherLooks;
     Debug::Log(std::to_string(counter));
 }
 

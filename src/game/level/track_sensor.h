@@ -8,8 +8,6 @@
 /// Raises TrackSensor::OnDeadEnd when its trigger volume meets an object tagged "deadend".
 class TrackSensor : public Behaviour {
 public:
-    /// The shape of a dead-end callback: no arguments, no result.
-    using DeadEnd = void();
     /// Raised on every dead-end contact; lives for the whole process, so listeners remove
     /// themselves when they are destroyed.
     static inline Event<> OnDeadEnd;

@@ -20,6 +20,16 @@ T& Entry(std::vector<T>& list, int i, const char* what) {
               std::string(what) + " has no entry " + std::to_string(i) + " for the chosen train");
     return list[static_cast<size_t>(i)];
 }
+
+// One step of the throttle or the brake: every follower's speed changes by `by`, and the train's
+// speed is read back from them (a follower clamps what it is given).
+void StepSpeed(std::vector<Ref<SplineFollower>>& followers, float by, float& currentSpeed) {
+    for (auto& r : followers)
+        if (SplineFollower* f = r.get()) {
+            f->SetSpeed(f->speed() + by);
+            currentSpeed = f->speed();
+        }
+}
 }  // namespace
 
 float TrainInputController::Remap(float value, float from1, float to1, float from2, float to2) {
@@ -79,20 +89,10 @@ void TrainInputController::BreakBtnUp() {
     isBreakPressed = false;
 }
 
-void TrainInputController::SetSpeed() {
-    for (auto& r : splineControllers)
-        if (SplineFollower* f = r.get()) {
-            f->SetSpeed(f->speed() + acceleration * Time::deltaTime);
-            currentSpeed = f->speed();
-        }
-}
+void TrainInputController::SetSpeed() { StepSpeed(splineControllers, acceleration * Time::deltaTime, currentSpeed); }
 
 void TrainInputController::DecreaseSpeed() {
-    for (auto& r : splineControllers)
-        if (SplineFollower* f = r.get()) {
-            f->SetSpeed(f->speed() - acceleration * Time::deltaTime);
-            currentSpeed = f->speed();
-        }
+    StepSpeed(splineControllers, -(acceleration * Time::deltaTime), currentSpeed);
 }
 
 void TrainInputController::TrackSensor_OnDeadEnd() {
@@ -115,11 +115,7 @@ void TrainInputController::Update() {
     }
     if (isBreakPressed && currentSpeed > 0) {
         // Below zero the follower keeps the magnitude: the brake never reverses the train.
-        for (auto& r : splineControllers)
-            if (SplineFollower* f = r.get()) {
-                f->SetSpeed(f->speed() - Deacceleration * Time::deltaTime);
-                currentSpeed = f->speed();
-            }
+        StepSpeed(splineControllers, -(Deacceleration * Time::deltaTime), currentSpeed);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/engine_glue.h"
+#include "app/player_actions.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -25,17 +25,6 @@ std::string Quoted(const GameObject* go) {
     s += PathOf(go);
     s += "'";
     return s;
-}
-
-struct Hooks {
-    KeyHook key;
-    QuitQuery quit;
-    FrameRateQuery frameRate;
-    std::string adsFile;
-};
-Hooks& H() {
-    static Hooks h;
-    return h;
 }
 
 // Snapshot of the live behaviours: a handler may add or remove components.
@@ -98,14 +87,11 @@ std::string NumberText(float v) {
 
 bool KnownKey(const std::string& name) { return Input::KeyFromName(name) != Key::None; }
 
-void SetKeyHook(KeyHook hook) { H().key = std::move(hook); }
-
 bool QueueKey(const std::string& name, bool down, std::string& error) {
     if (!KnownKey(name)) {
         error = "unknown key '" + name + "'";
         return false;
     }
-    if (H().key) return H().key(name, down, error);
     // Queued like a backend's key event: the frame's input step sees it, so key shortcuts and
     // anything reading keys react as to a real keyboard.
     Input::QueueKey(Input::KeyFromName(name), down);
@@ -207,10 +193,4 @@ bool UiSetValue(GameObject* go, float value, std::string& error) {
     return false;
 }
 
-void SetQuitQuery(QuitQuery query) { H().quit = std::move(query); }
-bool AppQuitting() { return H().quit && H().quit(); }
-void SetFrameRateQuery(FrameRateQuery query) { H().frameRate = std::move(query); }
-int AppTargetFrameRate() { return H().frameRate ? H().frameRate() : 0; }
-void SetAdsConfig(const std::string& file) { H().adsFile = file; }
-const std::string& AdsConfig() { return H().adsFile; }
 }  // namespace rr::glue
