@@ -1,4 +1,5 @@
-// --check: every scene of the build list and every prefab loads, or the errors are listed.
+// --check: every scene of the build list and every prefab loads and passes its components' checks,
+// or the errors are listed.
 #include <gtest/gtest.h>
 
 #include "app_runner.h"
@@ -51,5 +52,34 @@ TEST_F(CheckTest, BrokenAssetsFailWithEveryError) {
     Result noList = RunInProcess({"--check"});
     EXPECT_EQ(noList.status, 1);
     EXPECT_NE(noList.err.find("build.json"), std::string::npos) << noList.err;
+}
+
+TEST_F(CheckTest, ComponentChecksFailTheRunNamingFileAndPointer) {
+    fs::path assets = dir / "assets";
+    WriteFile(assets / "build.json", R"({"scenes": ["Startup", "Menu", "Level"]})");
+    WriteFile(assets / "scenes" / "Startup.json", R"({"objects": []})");
+    WriteFile(assets / "scenes" / "Menu.json", R"({"objects": []})");
+    // A turn trigger naming a point past its spline's end, and a station zone in a level with no HUD.
+    WriteFile(assets / "scenes" / "Level.json", R"({"objects": [
+        {"name": "Main", "components": [{"type": "SplineComputer"}],
+         "children": [{"name": "P0", "components": [{"type": "JunctionControl"}]}, {"name": "P1"}]},
+        {"name": "Turn", "components": [{"type": "turn_spline", "spline1": "/Main", "s1": 2, "spline2": "/Main"}]},
+        {"prefab": "Zone", "name": "Station"}]})");
+    // On its own the zone prefab cannot know its scene, so it passes; in the level it does not.
+    WriteFile(assets / "prefabs" / "Zone.json", R"({"name": "Zone", "components": [{"type": "ParkingPoint"}]})");
+    // A prefab that sets what the game counts while it runs.
+    WriteFile(assets / "prefabs" / "Flash.json", R"({"name": "Flash", "components": [{"type": "Image"},
+        {"type": "ParkingFiller", "parking": "/", "coolingDown": true}]})");
+    rr::SetAssetDir(assets.string());
+    Result r = RunInProcess({"--check"});
+    EXPECT_EQ(r.status, 1);
+    const std::string level = (assets / "scenes" / "Level.json").string();
+    for (const std::string& part :
+         {level + ": /objects/1/components/0: turn_spline: s1 = 2 on spline1 '/Main' is not a control point",
+          (assets / "prefabs" / "Zone.json").string() + ": /components/0 (in the prefab used at " + level +
+              ": /objects/2): ParkingPoint: the scene has no active GameHudController",
+          (assets / "prefabs" / "Flash.json").string() + ": /components/1/coolingDown: ParkingFiller.coolingDown",
+          std::string("--check found 3 errors")})
+        EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 // The junction indicator: only the train's sensor sets it off; the panel, arrows and caption it
 // shows; the delayed hide in scaled time; the camera effect restart found through the roster, and
-// what happens when the roster or the panel's objects are missing.
+// what happens when the roster is missing. Missing panel objects are refused at load
+// (track_load_checks_test.cpp).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -249,24 +250,5 @@ TEST_F(IndicatorTest, AStaleTrainIndexRestartsTrainZerosEffect) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("Util.TrainIndex " + std::to_string(stale)), std::string::npos) << errors[0];
     }
-}
-
-TEST_F(IndicatorTest, MissingPanelObjectsAreNamedAndSkipped) {
-    ind->indicator = nullptr;
-    ind->coins_ = nullptr;
-    ind->t = nullptr;
-    ind->turn_R = true;
-    ind->turn_L = false;
-    world.DestroyImmediate(leftAnim->gameObject());  // the left arrow with its animated holder
-    Pass();
-    EXPECT_TRUE(SwitchControllButtonHandler::canSwitch);
-    EXPECT_TRUE(right->activeSelf()) << "what can be done is done";
-    EXPECT_EQ(Restarts(1), 1);
-    std::string all;
-    for (const std::string& e : Errors()) all += e + "\n";
-    for (const char* field : {"no coins_", "no t\n", "no indicator", "no left_"})
-        EXPECT_NE(all.find(field), std::string::npos) << field << " in\n" << all;
-    // The delayed hide finds no panel either, and that is fine.
-    world.RunSeconds(2.5);
 }
 }  // namespace

@@ -1,9 +1,9 @@
 // Junction switching: the turn buttons and the carried choice, junction triggers arming control
-// points, broken trigger data, and followers applying the junction rule on a small junction.
+// points, and followers applying the junction rule on a small junction. Broken trigger and rule
+// data is refused at load (track_load_checks_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,7 +122,12 @@ TEST_F(JunctionTest, SceneDataNamesTurnsAndTheChoiceIsACarriedGlobal) {
         {"name": "Left", "components": [{"type": "SwitchControllButtonHandler", "t": "left"}]},
         {"name": "Ahead", "components": [{"type": "SwitchControllButtonHandler", "t": "none"}]},
         {"name": "Right", "components": [{"type": "SwitchControllButtonHandler"}]},
-        {"name": "Volume", "components": [{"type": "turn_spline", "turnType": "none", "s1": 3, "s2": 1}]}]})"_json,
+        {"name": "A", "components": [{"type": "SplineComputer"}], "children": [
+            {"name": "A0"}, {"name": "A1"}, {"name": "A2"}, {"name": "A3", "components": [{"type": "JunctionControl"}]}]},
+        {"name": "B", "components": [{"type": "SplineComputer"}], "children": [
+            {"name": "B0"}, {"name": "B1", "components": [{"type": "JunctionControl"}]}]},
+        {"name": "Volume", "components": [{"type": "turn_spline", "turnType": "none", "spline1": "/A", "s1": 3,
+                                           "spline2": "/B", "s2": 1}]}]})"_json,
                                   "turns.json", errors))
         << errors[0];
     std::string err;
@@ -272,46 +277,6 @@ TEST_F(JunctionTest, SeveralCollidersOfOneTrainMeetingTheSameTrigger) {
         Steps();
         EXPECT_EQ(Buttons::canSwitch, !c.laterEntryFires);
         EXPECT_EQ(Buttons::turnType, Turn::none);
-    }
-}
-
-TEST_F(JunctionTest, BrokenTriggerDataIsLoggedAndStopsAtTheFaultyPoint) {
-    struct Case {
-        const char* what;
-        int s1, s2;
-        bool withSpline2;
-        std::vector<int> armedA, armedB;
-        std::vector<std::string> inError;
-    };
-    // A: 4 points with records except point 3; B: 3 points with records except point 1.
-    const std::vector<Case> cases = {
-        {"s1 past the last point", 9, 0, true, {}, {}, {"/Broken", "turn_spline", "s1 = 9", "spline1 '/A", "4)"}},
-        {"negative s1", -1, 0, true, {}, {}, {"s1 = -1", "/A"}},
-        {"s1 on a point without a record", 3, 0, true, {}, {}, {"s1 = 3", "/A", "no JunctionControl"}},
-        {"s2 on a point without a record", 2, 1, true, {2}, {}, {"s2 = 1", "spline2 '/B", "no JunctionControl"}},
-        {"s2 out of range", 0, 3, true, {0}, {}, {"s2 = 3", "/B"}},
-        {"no second spline", 2, 0, false, {2}, {}, {"/Broken", "has no spline2"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Debug::ClearLines();
-        SplineComputer* a = Line("A", 0, 4, {3});
-        SplineComputer* b = Line("B", 50, 3, {1});
-        turn_spline* t = Trigger("Broken", Vec3(0, 0, 1000), a, c.s1, c.withSpline2 ? b : nullptr, c.s2, Turn::left);
-        GameObject* sensor = Body("Sensor", "junction");
-        Buttons::turnType = Turn::left;
-        Buttons::canSwitch = true;
-        Put(sensor, Vec3(0, 0, 1000));
-        Steps();
-        EXPECT_EQ(Armed(a), c.armedA);
-        EXPECT_EQ(Armed(b), c.armedB);
-        EXPECT_FALSE(Buttons::canSwitch) << "closing the choice comes before the lookups";
-        EXPECT_EQ(Buttons::turnType, Turn::left) << "the choice is not used up by a broken trigger";
-        std::vector<std::string> errors = Errors();
-        ASSERT_EQ(errors.size(), 1u);
-        for (const std::string& part : c.inError) EXPECT_NE(errors[0].find(part), std::string::npos) << errors[0];
-        // Cases share the scene root, so each is cleared away before the next.
-        for (GameObject* g : {a->gameObject(), b->gameObject(), t->gameObject(), sensor}) world.DestroyImmediate(g);
     }
 }
 
@@ -472,7 +437,7 @@ TEST_F(JunctionLayoutTest, TheRuleFollowsItsComponentsLife) {
     EXPECT_EQ(train[2]->spline.get(), m);
 }
 
-TEST_F(JunctionLayoutTest, ARuleCanSteerAFollowerElsewhereAndComplainsWithoutOne) {
+TEST_F(JunctionLayoutTest, ARuleCanSteerAFollowerElsewhere) {
     Build();
     // A rule on another object, pointed at the follower, steers it like its own.
     GameObject* late = GameObject::Create("Late");
@@ -486,13 +451,5 @@ TEST_F(JunctionLayoutTest, ARuleCanSteerAFollowerElsewhereAndComplainsWithoutOne
     m->Junction(2)->junction = true;
     world.RunSeconds(1.0);
     EXPECT_EQ(follower->spline.get(), l);
-
-    // A rule with nothing to steer says so and does nothing else.
-    Debug::ClearLines();
-    GameObject::Create("Lonely")->AddComponent<JunctionRule>();
-    std::vector<std::string> errors = Errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("/Lonely: JunctionRule has no SplineFollower"), std::string::npos) << errors[0];
-    world.RunFrames(3);
 }
 }  // namespace

@@ -1,8 +1,8 @@
 // Station parking: the gauge filled by time spent inside parking zones, the win when it is full,
-// what does not count, a level without its HUD, and the self-running fill gauge.
+// what does not count, and the self-running fill gauge. A level without its HUD or gauge is refused
+// at load (track_load_checks_test.cpp).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,36 +195,6 @@ TEST_F(ParkingTest, NothingFillsWhilePaused) {
     Time::timeScale = 1;
     Steps();
     EXPECT_NEAR(image->fillAmount(), 11 * kPerStep, 1e-6f);
-}
-
-TEST_F(ParkingTest, WithoutItsHudAZoneComplainsOnceAndGoesOn) {
-    struct Case {
-        const char* what;
-        std::function<void(ParkingTest&)> breakIt;
-        const char* inError;
-    };
-    const std::vector<Case> cases = {
-        {"a level without a HUD", [](ParkingTest&) { GameHudController::instance = nullptr; },
-         "GameHudController.instance is not set"},
-        {"the HUD is gone", [](ParkingTest& t) { t.world.DestroyImmediate(t.hud->gameObject()); }, "is not set"},
-        {"no gauge object", [](ParkingTest& t) { t.hud->parking = nullptr; }, "parking gauge"},
-        {"a gauge without an image", [](ParkingTest& t) { Destroy(t.image); }, "has no Image"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        for (GameObject* g : std::vector<GameObject*>(world.roots())) world.DestroyImmediate(g);
-        SetUp();
-        c.breakIt(*this);
-        Steps();
-        Put(sensor, Vec3(0));
-        Steps(300);
-        std::vector<std::string> errors = Errors();
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("/Station: ParkingPoint cannot fill the parking gauge"), std::string::npos)
-            << errors[0];
-        EXPECT_NE(errors[0].find(c.inError), std::string::npos) << errors[0];
-    }
 }
 
 // ---------------------------------------------------------------- the self-running gauge

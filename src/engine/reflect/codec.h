@@ -52,6 +52,11 @@ struct HasOwnCodec<Quat> : std::true_type {};
 template <>
 struct HasOwnCodec<Color> : std::true_type {};
 
+/// The message for a file that sets run-time state.
+inline std::string StateFieldMessage(const std::string& type, const std::string& field) {
+    return type + "." + field + " is run-time state, set by the game while it runs; a file may not set it";
+}
+
 /// Reads any value through its codec.
 template <class T>
 void ReadValue(const json& j, T& v, LoadContext& ctx) {
@@ -279,6 +284,10 @@ struct Codec<T, std::enable_if_t<std::is_class_v<T> && std::is_default_construct
             const FieldInfo* f = t->FindField(it.key());
             if (!f) {
                 ctx.Error(t->name + " has no field '" + it.key() + "'");
+                continue;
+            }
+            if (f->state) {
+                ctx.Error(StateFieldMessage(t->name, f->name));
                 continue;
             }
             f->read(&v, it.value(), ctx);

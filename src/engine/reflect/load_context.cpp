@@ -1,6 +1,7 @@
 #include "engine/reflect/load_context.h"
 
 #include "engine/core/game_object.h"
+#include "engine/world/world.h"
 
 namespace rr {
 namespace {
@@ -25,6 +26,12 @@ std::string LoadContext::Pointer() const {
     return s;
 }
 
+std::string LoadContext::Origin() const {
+    std::string s = Where();
+    for (auto it = prefabUses.rbegin(); it != prefabUses.rend(); ++it) s += " (in the prefab used at " + *it + ")";
+    return s;
+}
+
 void LoadContext::Error(const std::string& message) { ErrorAt(Where(), message); }
 
 void LoadContext::ErrorAt(const std::string& where, const std::string& message) {
@@ -38,6 +45,16 @@ void LoadContext::RunDeferred() {
         fn();
     }
     deferred.clear();
+}
+
+void Validation::Error(const std::string& message) { errors_.push_back(origin_ + ": " + type_ + ": " + message); }
+
+void Validation::ForEachComponent(const std::function<void(Component*)>& fn) const {
+    if (!World::Exists()) return;
+    World::Get().ForEachObject([&fn](GameObject* go) {
+        for (auto& c : go->components())
+            if (!c->destroyed()) fn(c.get());
+    });
 }
 
 std::string PathOf(const GameObject* go) {

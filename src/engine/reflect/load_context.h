@@ -5,8 +5,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
+class Component;
 class GameObject;
 
 namespace rr {
@@ -24,11 +26,16 @@ struct LoadContext {
     /// Work to run once every object of the tree exists (reference resolution).
     std::vector<std::function<void()>> deferred;
     std::vector<std::string> errors;  ///< every problem found, already formatted
+    /// Where each prefab being read was used ("file: pointer"), outermost first.
+    std::vector<std::string> prefabUses;
 
     /// The JSON pointer of the value being read ("/objects/0/components/1/speed").
     std::string Pointer() const;
     /// "file: pointer" of the value being read, for messages recorded later.
     std::string Where() const { return file + ": " + Pointer(); }
+    /// Where() followed by the prefab uses that led here, innermost first, so a problem inside a
+    /// prefab also names the scene that used it.
+    std::string Origin() const;
     /// Records "file: pointer: message".
     void Error(const std::string& message);
     /// Records an error at a place captured earlier with Where().
@@ -43,6 +50,46 @@ struct LoadContext {
         ~Scope() { ctx.pointer.pop_back(); }
         LoadContext& ctx;
     };
+};
+
+/// What a class check (`.validate`) is handed besides its component: where to report, and the
+/// scene the component was loaded into. Checks run once every field and reference is set and
+/// before any hook, so they see the data as the file gave it.
+class Validation {
+public:
+    /// `origin`: "file: pointer" of the component; `type`: its class name, both for messages.
+    /// `scene`: false when a prefab is checked on its own, without the scene it would live in.
+    Validation(std::string origin, std::string type, std::vector<std::string>& errors, bool scene)
+        : origin_(std::move(origin)), type_(std::move(type)), errors_(errors), scene_(scene) {}
+
+    /// Records "file: pointer: Type: message" for the component being checked.
+    void Error(const std::string& message);
+    /// Records "`field` is not set" unless the reference names a live target; true when it does.
+    template <class R>
+    bool Require(const R& ref, const char* field) {
+        if (ref.get()) return true;
+        Error(std::string(field) + " is not set");
+        return false;
+    }
+    /// False while a prefab is checked on its own: checks that need the rest of the scene skip.
+    bool wholeScene() const { return scene_; }
+    /// Calls fn on every component of the scene (every object of the world, active or not).
+    void ForEachComponent(const std::function<void(Component*)>& fn) const;
+    /// Every component of type T in the scene.
+    template <class T>
+    std::vector<T*> FindInScene() const {
+        std::vector<T*> out;
+        ForEachComponent([&out](Component* c) {
+            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        });
+        return out;
+    }
+
+private:
+    std::string origin_;
+    std::string type_;
+    std::vector<std::string>& errors_;
+    bool scene_;
 };
 
 /// The scene path of an object ("/Canvas/HUD/Throttle"), as written in dumps.

@@ -1,15 +1,19 @@
 #pragma once
 // Registration of reflected classes. Each class registers itself once, in its own source file:
 //
-//   RR_REFLECT(TrainInputController) {
-//       Type<TrainInputController>("TrainInputController")
+//   RR_REFLECT(ParkingFiller) {
+//       Type<ParkingFiller>("ParkingFiller")
 //           .base<Behaviour>()
-//           .field("acceleration", &TrainInputController::acceleration)
-//           .method("BreakBtnPressed", &TrainInputController::BreakBtnPressed);
+//           .field("waitTime", &ParkingFiller::waitTime)
+//           .state("coolingDown", &ParkingFiller::coolingDown)
+//           .validate([](const ParkingFiller& c, Validation& v) { v.Require(c.parking, "parking"); });
 //   }
 //
 // Scene data, dumps, --set, bindings and Invoke all go through these entries; there is no
-// per-type load code anywhere.
+// per-type load code anywhere. A field's default is what a default-made instance holds
+// (TypeInfo::Defaults); a state field is written to dumps but refused in files; a class check
+// runs on every load once fields and references are set, before any hook.
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -76,6 +80,21 @@ public:
                 info_.create = [](GameObject* go) -> Component* { return go->template AddComponent<T>(); };
             }
         }
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+            const TypeInfo* self = &info_;
+            // Made on first use, when every chain has run: a prototype that lives only here.
+            info_.makeDefaults = [self]() -> json {
+                if constexpr (std::is_base_of_v<Component, T>) {
+                    T proto;
+                    return WriteFields(&proto, self);
+                } else {
+                    T proto{};
+                    json out = json::object();
+                    for (auto& f : self->fields) out[f.name] = f.write(&proto);
+                    return out;
+                }
+            };
+        }
     }
 
     /// Fields and operations of B are inherited.
@@ -97,6 +116,24 @@ public:
         };
         f.write = [member](const void* obj) { return WriteValue(static_cast<const T*>(obj)->*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// Run-time state: written to dumps like a field, but a file that sets it is refused.
+    template <class F, class C>
+    Type& state(const char* name, F C::*member) {
+        field(name, member);
+        info_.fields.back().state = true;
+        return *this;
+    }
+
+    /// A class check, run on every load once fields and references are set: `check(const T&,
+    /// rr::Validation&)` reports what is wrong through the Validation. Checks of base classes run first.
+    template <class Fn>
+    Type& validate(Fn check) {
+        static_assert(std::is_invocable_v<Fn, const T&, Validation&>, "a check takes (const T&, rr::Validation&)");
+        info_.validators.push_back(
+            [check](const void* obj, Validation& v) { std::invoke(check, *static_cast<const T*>(obj), v); });
         return *this;
     }
 

@@ -48,6 +48,33 @@ bool TypeInfo::IsA(const TypeInfo* other) const {
     return false;
 }
 
+const json& TypeInfo::Defaults() const {
+    if (!defaults_) defaults_ = makeDefaults ? makeDefaults() : json::object();
+    return *defaults_;
+}
+
+const json* TypeInfo::DefaultOf(const std::string& field) const {
+    const json& d = Defaults();
+    auto it = d.find(field);
+    return it == d.end() ? nullptr : &*it;
+}
+
+void TypeInfo::Validate(Component* c, Validation& v) const {
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if ((*it)->validators.empty()) continue;
+        const void* p = AsType(c, *it);
+        for (auto& check : (*it)->validators) check(p, v);
+    }
+}
+
+bool TypeInfo::HasValidators() const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (!t->validators.empty()) return true;
+    return false;
+}
+
 TypeInfo& TypeEntry(std::type_index t, const std::string& name) {
     Registry& r = reg();
     auto it = r.byType.find(t);
@@ -198,11 +225,12 @@ Routine MakeRoutine(Behaviour* b, const std::string& name) {
     return r->make(AsType(b, owner));
 }
 
-json DumpFields(Component* c) {
+json DumpFields(Component* c) { return c->type() ? WriteFields(c, c->type()) : json::object(); }
+
+json WriteFields(Component* c, const TypeInfo* type) {
     json out = json::object();
-    if (!c->type()) return out;
     std::vector<const TypeInfo*> chain;
-    for (const TypeInfo* t = c->type(); t; t = t->base) chain.push_back(t);
+    for (const TypeInfo* t = type; t; t = t->base) chain.push_back(t);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         void* p = AsType(c, *it);
         for (auto& f : (*it)->fields) out[f.name] = f.write(p);

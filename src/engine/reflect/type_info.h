@@ -3,6 +3,7 @@
 // per class with a Type<T> chain in the class's own source file.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <variant>
@@ -30,7 +31,12 @@ struct FieldInfo {
     std::function<void(void* obj, const json& j, LoadContext& ctx)> read;
     /// Writes the field of `obj` as JSON (dumps).
     std::function<json(const void* obj)> write;
+    /// Run-time state: written to dumps, refused when a file sets it.
+    bool state = false;
 };
+
+/// A class check: `obj` points to the declaring type; problems go to `v`.
+using ValidateFn = std::function<void(const void* obj, Validation& v)>;
 
 /// A public operation with zero or one constant argument.
 struct MethodInfo {
@@ -66,6 +72,11 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
     std::vector<RoutineInfo> routines;
     bool isComponent = false;
+    /// Class checks, in the order the chain declares them.
+    std::vector<ValidateFn> validators;
+    /// Writes every field (own and inherited) of a default-made instance; null when the type
+    /// cannot be made by default (abstract, or no default constructor).
+    std::function<json()> makeDefaults;
 
     /// Field by name, searching base types too.
     const FieldInfo* FindField(const std::string& n, const TypeInfo** owner = nullptr) const;
@@ -75,6 +86,18 @@ struct TypeInfo {
     const RoutineInfo* FindRoutine(const std::string& n, const TypeInfo** owner = nullptr) const;
     /// True when this type is `other` or derives from it.
     bool IsA(const TypeInfo* other) const;
+    /// Every field's value in a default-made instance, own and inherited ({} when the type cannot
+    /// be made by default). Made once, on first use.
+    const json& Defaults() const;
+    /// The default of one field (own or inherited), or nullptr when the type has none.
+    const json* DefaultOf(const std::string& field) const;
+    /// Runs the checks of this type and of its bases, bases first, on a component of this type.
+    void Validate(Component* c, Validation& v) const;
+    /// True when this type or one of its bases declares a check.
+    bool HasValidators() const;
+
+private:
+    mutable std::optional<json> defaults_;
 };
 
 /// Named values of a reflected enumeration.
@@ -115,4 +138,6 @@ Routine MakeRoutine(Behaviour* b, const std::string& name);
 void* AsType(Component* c, const TypeInfo* t);
 /// Every reflected field of a component as JSON, base fields first.
 json DumpFields(Component* c);
+/// The same for the fields `t` (and its bases) declare, read from a component of type `t`.
+json WriteFields(Component* c, const TypeInfo* t);
 }  // namespace rr

@@ -45,6 +45,17 @@ public:
     LoadContext ctx;
     std::vector<GameObject*> sceneRoots;  // roots built by this read, in order
 
+    /// Runs the class checks of every component this read made, in the order they were made.
+    /// `wholeScene` is false when a prefab is read on its own, without a scene around it.
+    void Validate(bool wholeScene) {
+        for (auto& [c, origin] : made_) {
+            const TypeInfo* t = c->type();
+            if (!t || !t->HasValidators()) continue;
+            Validation v(origin, t->name, ctx.errors, wholeScene);
+            t->Validate(c, v);
+        }
+    }
+
     GameObject* BuildObject(const json& j, Transform* parent, int depth) {
         if (!j.is_object()) {
             ctx.Error("expected an object, found " + JsonKind(j));
@@ -84,6 +95,8 @@ public:
     }
 
 private:
+    std::vector<std::pair<Component*, std::string>> made_;  // every component read, with its origin
+
     void BuildChildren(const json& j, GameObject* go, int depth) {
         if (!j.contains("children")) return;
         LoadContext::Scope s(ctx, "children");
@@ -128,7 +141,10 @@ private:
                 ctx.Error("no RectTransform type is registered");
             } else {
                 Component* c = FirstOfType(go, rt);
-                if (!c) c = go->AddComponent(*rt);
+                if (!c) {
+                    c = go->AddComponent(*rt);
+                    made_.emplace_back(c, ctx.Origin());
+                }
                 ReadFields(j["rect"], c, rt, nullptr);
             }
         }
@@ -169,6 +185,10 @@ private:
                 ctx.Error(t->name + " has no field '" + it.key() + "'");
                 continue;
             }
+            if (f->state) {
+                ctx.Error(StateFieldMessage(owner->name, f->name));
+                continue;
+            }
             f->read(AsType(c, owner), it.value(), ctx);
         }
         ctx.self = savedSelf;
@@ -184,6 +204,7 @@ private:
             return ctx.Error(t ? "'" + tn + "' cannot be added as a component" : "unknown component type '" + tn + "'");
         }
         Component* c = go->AddComponent(*t);
+        made_.emplace_back(c, ctx.Origin());
         ReadFields(cj, c, t, "type");
     }
 
@@ -210,6 +231,7 @@ private:
                 LoadContext::Scope s(ctx, it.key());
                 ctx.Error("unknown key '" + it.key() + "'");
             }
+        const std::string usedAt = ctx.Where();
         LoadContext::Scope sp(ctx, "prefab");
         if (!j["prefab"].is_string()) {
             ctx.Error("expected a prefab name");
@@ -230,7 +252,9 @@ private:
         ctx.pointer.clear();
         size_t rootsBefore = sceneRoots.size();
         ctx.scope = nullptr;
+        ctx.prefabUses.push_back(usedAt);
         GameObject* go = BuildObjectScoped(*pj, parent, depth + 1);
+        ctx.prefabUses.pop_back();
         if (!parent && sceneRoots.size() > rootsBefore) sceneRoots.resize(rootsBefore);
         ctx.file = savedFile;
         ctx.pointer = savedPointer;
@@ -393,8 +417,14 @@ bool ReadJsonFile(const std::string& path, json& out, std::string& err) {
     return true;
 }
 
+/// How a read is checked: a scene load, the scene checks of --check, or a prefab on its own.
+struct BuildMode {
+    bool runHooks = true;    // hand the objects to the world; false: check and throw away
+    bool wholeScene = true;  // the read is a whole scene, so checks may look at the rest of it
+};
+
 /// Builds a scene's objects; returns the roots, or nothing (and no objects left) on error.
-bool Build(const json& scene, const std::string& label, std::vector<std::string>& errors, bool runHooks) {
+bool Build(const json& scene, const std::string& label, std::vector<std::string>& errors, BuildMode mode) {
     Builder b(label);
     World& w = World::Get();
     w.BeginBuild();
@@ -414,8 +444,10 @@ bool Build(const json& scene, const std::string& label, std::vector<std::string>
         }
     }
     b.ctx.RunDeferred();
+    // Class checks see sound fields and references only, so they never repeat a reading error.
+    if (b.ctx.errors.empty()) b.Validate(mode.wholeScene);
     bool ok = b.ctx.errors.empty();
-    if (!ok || !runHooks) {
+    if (!ok || !mode.runHooks) {
         for (auto& e : b.ctx.errors) errors.push_back(e);
         for (GameObject* g : b.sceneRoots)
             if (Object::Resolve(g->handle())) w.DestroyImmediate(g);
@@ -441,7 +473,7 @@ void SetAssetDir(const std::string& dir) {
 void SetPlacementHook(PlacementHook hook) { g_placement = std::move(hook); }
 
 bool LoadSceneJson(const json& scene, const std::string& label, std::vector<std::string>& errors) {
-    return Build(scene, label, errors, true);
+    return Build(scene, label, errors, BuildMode{});
 }
 
 bool LoadSceneFile(const std::string& path, std::vector<std::string>& errors) {
@@ -461,6 +493,8 @@ GameObject* Instantiate(const std::string& prefab, Transform* parent, std::vecto
     w.BeginBuild();
     GameObject* go = b.BuildObject(use, parent, 0);
     b.ctx.RunDeferred();
+    // An instance joins the running scene, which its checks see.
+    if (b.ctx.errors.empty() && go) b.Validate(true);
     if (!b.ctx.errors.empty() || !go) {
         for (auto& e : b.ctx.errors) errors.push_back(e);
         if (go) w.DestroyImmediate(go);
@@ -485,7 +519,7 @@ bool CheckAllScenes(std::vector<std::string>& errors) {
             errors.push_back(err);
             continue;
         }
-        Build(j, path, errors, false);
+        Build(j, path, errors, BuildMode{false, true});
     }
     std::error_code ec;
     std::vector<std::string> prefabs;
@@ -494,7 +528,7 @@ bool CheckAllScenes(std::vector<std::string>& errors) {
     std::sort(prefabs.begin(), prefabs.end());
     for (auto& p : prefabs) {
         json scene = {{"objects", json::array({json{{"prefab", p}}})}};
-        Build(scene, "prefab " + p, errors, false);
+        Build(scene, "prefab " + p, errors, BuildMode{false, false});
     }
     return errors.size() == before;
 }

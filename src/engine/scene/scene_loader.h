@@ -1,6 +1,8 @@
 #pragma once
 // Scene data: JSON scenes and prefabs built into the world. Everything in a file is checked before
-// any hook runs; an error names the file and the JSON pointer of the value.
+// any hook runs; an error names the file and the JSON pointer of the value. Once every reference is
+// resolved, each component's class checks (`.validate`) run; their errors name the component's file
+// and pointer, and for a component of a prefab also where the prefab was used.
 //
 // An object:   {"name": "Train", "tag": "Player", "layer": 0, "active": true,
 //               "transform": {"position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z]},
@@ -34,7 +36,8 @@ bool LoadSceneFile(const std::string& path, std::vector<std::string>& errors);
 bool LoadSceneJson(const json& scene, const std::string& label, std::vector<std::string>& errors);
 /// Builds one prefab instance under `parent` (nullptr: scene root) at run time.
 GameObject* Instantiate(const std::string& prefab, Transform* parent, std::vector<std::string>& errors);
-/// Loads every scene of the build list and every prefab without running hooks; false on any error.
+/// Loads every scene of the build list and every prefab without running hooks, with the class
+/// checks (a prefab on its own skips the checks that need its scene); false on any error.
 bool CheckAllScenes(std::vector<std::string>& errors);
 
 /// Sets position and rotation from track data ("at"); the spline package installs it.

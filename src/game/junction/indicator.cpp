@@ -9,34 +9,42 @@
 #include "game/level/trainselection.h"
 
 namespace {
-Animator* ParentAnimator(GameObject* arrow) {
-    Transform* parent = arrow ? arrow->transform()->parent() : nullptr;
+// Level data gives both arrows a parent with an Animator; the load checks it.
+Animator* ParentAnimator(const GameObject* arrow) {
+    Transform* parent = arrow->transform()->parent();
     return parent ? parent->gameObject()->GetComponent<Animator>() : nullptr;
+}
+
+void CheckArrow(const Ref<GameObject>& arrow, const char* field, rr::Validation& v) {
+    if (v.Require(arrow, field) && !ParentAnimator(arrow.get()))
+        v.Error(std::string(field) + " '" + rr::PathOf(arrow.get()) + "' has no parent with an Animator");
+}
+
+// The panel, both arrows with their animated parents, the coins and the caption come from level
+// data; without any of them the junction would show a broken panel.
+void CheckIndicator(const Indicator& c, rr::Validation& v) {
+    v.Require(c.indicator, "indicator");
+    CheckArrow(c.right_, "right_", v);
+    CheckArrow(c.left_, "left_", v);
+    v.Require(c.coins_, "coins_");
+    v.Require(c.t, "t");
 }
 }  // namespace
 
 void Indicator::OnTriggerEnter(Collider* other) {
     if (!other->gameObject()->CompareTag("junction")) return;
 
-    if (GameObject* c = coins_.get())
-        c->SetActive(false);
-    else
-        MissingData("coins_");
+    coins_->SetActive(false);
     // Both flags set: the left arrow is applied last and wins.
     if (turn_R) ShowArrow(true);
     if (turn_L) ShowArrow(false);
     SwitchControllButtonHandler::canSwitch = true;
-    if (Text* caption = t.get())
-        caption->text = turntype;
-    else
-        MissingData("t");
-    if (GameObject* panel = indicator.get())
-        panel->SetActive(true);
-    else
-        MissingData("indicator");
+    t->text = turntype;
+    indicator->SetActive(true);
     // Every entry schedules its own hide; an earlier one is left to run.
     Invoke("HideIndicator", 2.0f);
 
+    // The roster and the chosen train are the level's and the menu's, not this junction's.
     std::string error;
     if (GameObject* effect = Trainselection::CameraEffectObject(&error)) {
         effect->SetActive(false);
@@ -47,35 +55,15 @@ void Indicator::OnTriggerEnter(Collider* other) {
 }
 
 void Indicator::ShowArrow(bool right) {
-    const char* shownName = right ? "right_" : "left_";
-    const char* hiddenName = right ? "left_" : "right_";
-    GameObject* shown = (right ? right_ : left_).get();
-    GameObject* hidden = (right ? left_ : right_).get();
-    if (shown)
-        shown->SetActive(true);
-    else
-        MissingData(shownName);
-    if (hidden)
-        hidden->SetActive(false);
-    else
-        MissingData(hiddenName);
-    if (Animator* a = ParentAnimator(shown))
-        a->SetEnabled(true);
-    else if (shown)
-        MissingData(std::string("Animator on the parent of ") + shownName);
-    if (Animator* a = ParentAnimator(hidden))
-        a->SetEnabled(false);
-    else if (hidden)
-        MissingData(std::string("Animator on the parent of ") + hiddenName);
+    const Ref<GameObject>& shown = right ? right_ : left_;
+    const Ref<GameObject>& hidden = right ? left_ : right_;
+    shown->SetActive(true);
+    hidden->SetActive(false);
+    ParentAnimator(shown.get())->SetEnabled(true);
+    ParentAnimator(hidden.get())->SetEnabled(false);
 }
 
-void Indicator::HideIndicator() {
-    if (GameObject* panel = indicator.get()) panel->SetActive(false);
-}
-
-void Indicator::MissingData(const std::string& what) const {
-    Debug::LogError(rr::PathOf(gameObject()) + ": Indicator has no " + what);
-}
+void Indicator::HideIndicator() { indicator->SetActive(false); }
 
 RR_REFLECT(Indicator) {
     rr::Type<Indicator>("Indicator")
@@ -88,5 +76,6 @@ RR_REFLECT(Indicator) {
         .field("turntype", &Indicator::turntype)
         .field("coins_", &Indicator::coins_)
         .field("t", &Indicator::t)
-        .method("HideIndicator", &Indicator::HideIndicator);
+        .method("HideIndicator", &Indicator::HideIndicator)
+        .validate(CheckIndicator);
 }

@@ -27,5 +27,4 @@ public:
 
 private:
     void ShowArrow(bool right);
-    void MissingData(const std::string& what) const;
 };

@@ -1,19 +1,21 @@
 #include "game/junction/junction_rule.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/reflect/reflect.h"
 #include "platform/splines/junction_control.h"
 
+namespace {
+// A rule steers a follower: the one it names, or the one on its own object.
+void CheckJunctionRule(const JunctionRule& c, rr::Validation& v) {
+    if (!c.follower && !c.GetComponent<SplineFollower>())
+        v.Error("follower is not set and '" + rr::PathOf(c.gameObject()) + "' has no SplineFollower to steer");
+}
+}  // namespace
+
 void JunctionRule::OnEnable() {
     if (!follower) follower = GetComponent<SplineFollower>();
-    SplineFollower* f = follower.get();
-    if (!f) {
-        Debug::LogError(rr::PathOf(gameObject()) + ": JunctionRule has no SplineFollower to steer");
-        return;
-    }
-    f->onNode.Add(this, &JunctionRule::OnNode);
-    listening_ = f;
+    follower->onNode.Add(this, &JunctionRule::OnNode);
+    listening_ = follower;
 }
 
 void JunctionRule::OnDisable() {
@@ -22,9 +24,8 @@ void JunctionRule::OnDisable() {
 }
 
 void JunctionRule::OnNode(SplineFollower* f, int point) {
-    SplineComputer* s = f->spline.get();
-    if (!s) return;
-    const JunctionControl* j = s->Junction(point);
+    // A follower reports only the points of the spline it stands on.
+    const JunctionControl* j = f->spline->Junction(point);
     if (j && !j->junction) return;  // an unarmed junction: stay on the line
     // Armed junction or plain continuation. The follower would take a plain continuation by itself
     // as well; saying so here is the same single decision, so the follower never switches twice.
@@ -33,5 +34,8 @@ void JunctionRule::OnNode(SplineFollower* f, int point) {
 }
 
 RR_REFLECT(JunctionRule) {
-    rr::Type<JunctionRule>("JunctionRule").base<Behaviour>().field("follower", &JunctionRule::follower);
+    rr::Type<JunctionRule>("JunctionRule")
+        .base<Behaviour>()
+        .field("follower", &JunctionRule::follower)
+        .validate(CheckJunctionRule);
 }

@@ -20,7 +20,4 @@ public:
 
     /// Any collider counts, whatever its tag.
     void OnTriggerEnter(Collider* other) override;
-
-private:
-    bool Arm(SplineComputer* spline, int point, const char* splineField, const char* indexField);
 };

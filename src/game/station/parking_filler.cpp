@@ -1,23 +1,30 @@
 #include "game/station/parking_filler.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
+#include "game/level/game_hud_controller.h"
+
+namespace {
+// It fills an image of its own: the HUD's parking gauge keeps the fill the parking zones reach,
+// and a filler emptying it on every enable would throw that away.
+void CheckParkingFiller(const ParkingFiller& c, rr::Validation& v) {
+    if (!v.Require(c.parking, "parking") || !v.wholeScene()) return;
+    for (GameHudController* hud : v.FindInScene<GameHudController>())
+        if (hud->parking.get() == c.parking->gameObject())
+            v.Error("parking '" + rr::PathOf(c.parking->gameObject()) + "' is the parking gauge of the HUD '" +
+                    rr::PathOf(hud->gameObject()) + "'");
+}
+}  // namespace
 
 void ParkingFiller::OnEnable() {
-    if (Image* image = parking.get())
-        image->SetFillAmount(0);
-    else
-        Debug::LogError(rr::PathOf(gameObject()) + ": ParkingFiller has no parking image");
+    parking->SetFillAmount(0);
     coolingDown = true;
 }
 
 void ParkingFiller::Update() {
-    Image* image = parking.get();
-    if (!image) return;
-    if (coolingDown) image->SetFillAmount(image->fillAmount() + fillamount / waitTime * Time::deltaTime);
-    if (image->fillAmount() >= 1.0f) gameObject()->SetActive(false);
+    if (coolingDown) parking->SetFillAmount(parking->fillAmount() + fillamount / waitTime * Time::deltaTime);
+    if (parking->fillAmount() >= 1.0f) gameObject()->SetActive(false);
 }
 
 RR_REFLECT(ParkingFiller) {
@@ -25,6 +32,7 @@ RR_REFLECT(ParkingFiller) {
         .base<Behaviour>()
         .field("parking", &ParkingFiller::parking)
         .field("waitTime", &ParkingFiller::waitTime)
-        .field("coolingDown", &ParkingFiller::coolingDown)
-        .field("fillamount", &ParkingFiller::fillamount);
+        .state("coolingDown", &ParkingFiller::coolingDown)
+        .field("fillamount", &ParkingFiller::fillamount)
+        .validate(CheckParkingFiller);
 }

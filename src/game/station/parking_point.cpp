@@ -10,27 +10,34 @@
 
 namespace {
 constexpr float kFillPerSecond = 0.2f;
+
+// The zone fills the gauge of the level's HUD: the scene must hold an active HUD, and every HUD in
+// it a gauge that carries an Image. A Station prefab read on its own has no scene to look at.
+void CheckParkingPoint(const ParkingPoint&, rr::Validation& v) {
+    if (!v.wholeScene()) return;
+    bool active = false;
+    for (GameHudController* hud : v.FindInScene<GameHudController>()) {
+        active = active || (hud->enabled() && hud->gameObject()->activeInHierarchy());
+        const std::string who = "the HUD '" + rr::PathOf(hud->gameObject()) + "'";
+        GameObject* gauge = hud->parking.get();
+        if (!gauge)
+            v.Error(who + " has no parking gauge");
+        else if (!gauge->GetComponent<Image>())
+            v.Error(who + "'s parking gauge '" + rr::PathOf(gauge) + "' has no Image");
+    }
+    if (!active) v.Error("the scene has no active GameHudController");
 }
+}  // namespace
 
 void ParkingPoint::OnTriggerStay(Collider* other) {
     if (!other->gameObject()->CompareTag("junction")) return;
-    GameHudController* hud = GameHudController::instance.get();
-    if (!hud) return Report("GameHudController.instance is not set");
-    GameObject* gauge = hud->parking.get();
-    if (!gauge) return Report("the HUD's parking gauge is not set");
-    gauge->SetActive(true);
-    Image* image = gauge->GetComponent<Image>();
-    if (!image) return Report("the parking gauge '" + rr::PathOf(gauge) + "' has no Image");
-    image->SetFillAmount(image->fillAmount() + kFillPerSecond * Time::fixedDeltaTime);
+    GameHudController& hud = *GameHudController::instance;
+    hud.parking->SetActive(true);
+    Image& image = *hud.parking->GetComponent<Image>();
+    image.SetFillAmount(image.fillAmount() + kFillPerSecond * Time::fixedDeltaTime);
     // The image clamps its fill, so a full gauge reads exactly 1. The handler stops time, which
     // stops the physics steps, so it runs once per win.
-    if (image->fillAmount() == 1.0f) hud->TrackSensor_OnTrainParking();
+    if (image.fillAmount() == 1.0f) hud.TrackSensor_OnTrainParking();
 }
 
-void ParkingPoint::Report(const std::string& problem) {
-    if (reported_) return;
-    reported_ = true;
-    Debug::LogError(rr::PathOf(gameObject()) + ": ParkingPoint cannot fill the parking gauge: " + problem);
-}
-
-RR_REFLECT(ParkingPoint) { rr::Type<ParkingPoint>("ParkingPoint").base<Behaviour>(); }
+RR_REFLECT(ParkingPoint) { rr::Type<ParkingPoint>("ParkingPoint").base<Behaviour>().validate(CheckParkingPoint); }

@@ -11,8 +11,4 @@ class ParkingPoint : public Behaviour {
 public:
     /// Fills the gauge while a "junction"-tagged collider stays inside.
     void OnTriggerStay(Collider* other) override;
-
-private:
-    void Report(const std::string& problem);
-    bool reported_ = false;  // a level without a HUD would otherwise log every physics step
 };
