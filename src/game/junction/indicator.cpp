@@ -5,8 +5,8 @@
 #include "engine/physics/collider.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/animator.h"
+#include "game/camera/camera_effect.h"
 #include "game/junction/switch_controll_button_handler.h"
-#include "game/level/trainselection.h"
 
 namespace {
 Animator* ParentAnimator(GameObject* arrow) {
@@ -38,7 +38,7 @@ void Indicator::OnTriggerEnter(Collider* other) {
     Invoke("HideIndicator", 2.0f);
 
     std::string error;
-    if (GameObject* effect = Trainselection::CameraEffectObject(&error)) {
+    if (GameObject* effect = CameraEffect::Find(&error)) {
         effect->SetActive(false);
         effect->SetActive(true);
     } else {

@@ -6,7 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/reflect/reflect.h"
 #include "engine/ui/image.h"
-#include "game/level/game_hud_controller.h"
+#include "game/station/parking_referee.h"
 
 namespace {
 constexpr float kFillPerSecond = 0.2f;
@@ -14,9 +14,9 @@ constexpr float kFillPerSecond = 0.2f;
 
 void ParkingPoint::OnTriggerStay(Collider* other) {
     if (!other->gameObject()->CompareTag("junction")) return;
-    GameHudController* hud = GameHudController::instance.get();
+    ParkingReferee* hud = ParkingReferee::Current();
     if (!hud) return Report("GameHudController.instance is not set");
-    GameObject* gauge = hud->parking.get();
+    GameObject* gauge = hud->ParkingGauge();
     if (!gauge) return Report("the HUD's parking gauge is not set");
     gauge->SetActive(true);
     Image* image = gauge->GetComponent<Image>();
