@@ -4,7 +4,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/reflect/reflect.h"
-#include "game/level/train_input_controller.h"
+#include "game/ads/revive_target.h"
 
 RR_REFLECT(counter_for_video) {
     using T = counter_for_video;
@@ -18,8 +18,7 @@ RR_REFLECT(counter_for_video) {
 
 void counter_for_video::OnEnable() {
     if (GameObject* x = X.get()) x->SetActive(true);
-    if (TrainInputController* drive = TrainInputController::instance.get())
-        if (AudioSource* hum = drive->raceSound.get()) hum->SetVolume(0);
+    if (AudioSource* hum = ReviveTarget::EngineSound()) hum->SetVolume(0);
     StartCoroutine("start_count");
 }
 

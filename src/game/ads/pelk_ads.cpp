@@ -12,7 +12,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/world/world.h"
 #include "game/ads/purchase_manager.h"
-#include "game/level/trainselection.h"
+#include "game/ads/revive_target.h"
 #include "game/progress/util.h"
 #include "platform/ads/ad_service_host.h"
 
@@ -274,7 +274,7 @@ void Pelk_Ads::onRewardedVideoCompleted(int) {
             Util::SetCoins(std::max(Util::GetCoins(), kCoinOfferBalance));
             break;
         case kReviveOffer:
-            if (Trainselection* roster = Trainselection::instance.get()) roster->do_revivie();
+            ReviveTarget::Revive();
             break;
         default:
             break;

@@ -7,7 +7,6 @@
 #include "engine/reflect/reflect.h"
 #include "game/ads/custom_analytics.h"
 #include "game/ads/pelk_ads.h"
-#include "game/menu/ui_manager.h"
 #include "game/progress/util.h"
 
 RR_REFLECT(ShowAds) {
@@ -95,7 +94,7 @@ Routine ShowAds::xc() {
 }
 
 std::string ShowAds::AnalyticsEventName() const {
-    const int mode = UIManager::mode_index;
+    const int mode = Util::CurrentMode();
     const char* word = ModeWord(mode);
     if (!word) return "";
     return analyticsPrefix + word + std::to_string(PlayerPrefs::GetInt(Util::LevelKey(mode), 0));

@@ -8,7 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/camera.h"
-#include "game/level/game_hud_controller.h"
+#include "game/camera/camera_weather.h"
 #include "platform/screenfx/water_drop_effect.h"
 
 RR_REFLECT(CustomCamera) {
@@ -85,8 +85,8 @@ void CustomCamera::Awake() {
 }
 
 void CustomCamera::Update() {
-    rain_active = GameHudController::for_rain;
-    snow_active = GameHudController::for_snow;
+    rain_active = CameraWeather::Raining();
+    snow_active = CameraWeather::Snowing();
 
     // Lens drops live on the camera object: child 0 of child 0.
     Transform* t = transform();

@@ -18,7 +18,7 @@
 // object at child 1 of child 0. Rain and snow may sit anywhere (under the rig they travel with the
 // view); they must not come before the pivot.
 //
-// The weather comes from the level HUD's carried flags (`GameHudController::for_rain`, `for_snow`).
+// The weather comes from the level's carried flags, read through `CameraWeather` (camera_weather.h).
 #include <vector>
 
 #include "engine/core/component.h"

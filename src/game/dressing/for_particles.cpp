@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/reflect.h"
-#include "game/level/trainselection.h"
+#include "game/camera/camera_effect.h"
 
 Ref<for_particles> for_particles::instance;
 
@@ -43,7 +43,7 @@ void for_particles::OnTriggerEnter(Collider* other) {
     if (!other || !other->gameObject()->CompareTag("junction")) return;
     Debug::Log("1");
     child_off();
-    if (GameObject* fx = Trainselection::CameraEffectObject()) {
+    if (GameObject* fx = CameraEffect::Find()) {
         fx->SetActive(false);
         fx->SetActive(true);
     } else {

@@ -5,8 +5,8 @@
 #include "engine/physics/collider.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/animator.h"
+#include "game/camera/camera_effect.h"
 #include "game/junction/switch_controll_button_handler.h"
-#include "game/level/trainselection.h"
 
 namespace {
 // Level data gives both arrows a parent with an Animator; the load checks it.
@@ -46,7 +46,7 @@ void Indicator::OnTriggerEnter(Collider* other) {
 
     // The roster and the chosen train are the level's and the menu's, not this junction's.
     std::string error;
-    if (GameObject* effect = Trainselection::CameraEffectObject(&error)) {
+    if (GameObject* effect = CameraEffect::Find(&error)) {
         effect->SetActive(false);
         effect->SetActive(true);
     } else {

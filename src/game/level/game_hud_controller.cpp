@@ -9,6 +9,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "game/ads/show_ads.h"
+#include "game/camera/camera_weather.h"
 #include "game/junction/switch_controll_button_handler.h"
 #include "game/level/track_sensor.h"
 #include "game/menu/ui_manager.h"
@@ -20,6 +21,14 @@ std::string LevelScene(int level) { return "Railway Track" + std::to_string(leve
 void Show(const Ref<GameObject>& g, bool on) {
     if (GameObject* o = g.get()) o->SetActive(on);
 }
+
+// The station's parking zones and the cameras sit below the level: they reach the HUD and its
+// weather switches through what is handed down here, always the current `instance` and flags.
+rr::Registrar handDownToStationAndCameras([] {
+    ParkingReferee::current = []() -> ParkingReferee* { return GameHudController::instance.get(); };
+    CameraWeather::rain = &GameHudController::for_rain;
+    CameraWeather::snow = &GameHudController::for_snow;
+});
 }  // namespace
 
 void GameHudController::OnEnable() { instance = this; }
@@ -69,6 +78,8 @@ void GameHudController::TrackSensor_OnTrainParking() {
     StartCoroutine(delayLevelComplete());
     StartCoroutine(ShowConfetti());
 }
+
+GameObject* GameHudController::ParkingGauge() { return parking.get(); }
 
 void GameHudController::TrackSensor_OnDeadEnd() { Invoke("show_fail", 2); }
 

@@ -11,9 +11,10 @@
 #include "engine/core/routine.h"
 #include "engine/render/material.h"
 #include "engine/ui/text.h"
+#include "game/station/parking_referee.h"
 
 /// Level flow (win, fail, pause, restart, next, menu) and the weather cycle.
-class GameHudController : public Behaviour {
+class GameHudController : public Behaviour, public ParkingReferee {
 public:
     Ref<GameObject> levelfailed;     ///< the level-failed panel
     Ref<GameObject> levelCompleted;  ///< the level-complete panel
@@ -52,7 +53,9 @@ public:
     /// Unfreezes the level and hides the pause panel.
     void resumeBtnHandler();
     /// The train parked: reward, freeze, confetti and the level-complete panel.
-    void TrackSensor_OnTrainParking();
+    void TrackSensor_OnTrainParking() override;
+    /// The parking gauge (`parking`) the station's zone fills.
+    GameObject* ParkingGauge() override;
     /// A dead end: the fail panel follows after two seconds of play.
     void TrackSensor_OnDeadEnd();
     /// Shows the level-failed panel shortly after.

@@ -6,6 +6,7 @@
 #include "engine/core/assert.h"
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
+#include "game/ads/revive_target.h"
 #include "game/camera/custom_camera.h"
 #include "game/level/track_sensor.h"
 #include "game/level/trainselection.h"
@@ -30,6 +31,14 @@ void StepSpeed(std::vector<Ref<SplineFollower>>& followers, float by, float& cur
             currentSpeed = f->speed();
         }
 }
+
+// A revive offer silences the engine hum of the train being driven; the ads find it through this.
+rr::Registrar handEngineSoundToAds([] {
+    ReviveTarget::engineSound = []() -> AudioSource* {
+        TrainInputController* drive = TrainInputController::instance.get();
+        return drive ? drive->raceSound.get() : nullptr;
+    };
+});
 }  // namespace
 
 float TrainInputController::Remap(float value, float from1, float to1, float from2, float to2) {

@@ -8,6 +8,8 @@
 #include "engine/reflect/reflect.h"
 #include "engine/world/world.h"
 #include "game/ads/purchase_manager.h"
+#include "game/ads/revive_target.h"
+#include "game/camera/camera_effect.h"
 #include "game/dressing/for_particles.h"
 #include "game/level/game_hud_controller.h"
 #include "game/level/train_input_controller.h"
@@ -21,6 +23,15 @@ T& Entry(std::vector<T>& list, int i, const char* what) {
     RR_ASSERT(i >= 0 && i < static_cast<int>(list.size()), std::string(what) + " has no entry " + std::to_string(i));
     return list[static_cast<size_t>(i)];
 }
+
+// The track-side volumes replay the chosen train's camera effect, and a rewarded video revives the
+// run; both sit below the level and reach the current roster through these.
+rr::Registrar handDownToVolumesAndAds([] {
+    CameraEffect::lookup = &Trainselection::CameraEffectObject;
+    ReviveTarget::revive = [] {
+        if (Trainselection* roster = Trainselection::instance.get()) roster->do_revivie();
+    };
+});
 }  // namespace
 
 void Trainselection::OnEnable() {

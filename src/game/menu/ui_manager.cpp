@@ -24,6 +24,11 @@ int UIManager::texture_index = 0;
 bool UIManager::level_selection_on = false;
 bool UIManager::sound_ = false;
 
+namespace {
+// Saved level progress is kept per mode, and the mode is the menu's choice.
+rr::Registrar handModeToProgress([] { Util::currentMode = &UIManager::mode_index; });
+}  // namespace
+
 RR_REFLECT(UIManager) {
     using T = UIManager;
     rr::Type<T>("UIManager")

@@ -5,7 +5,6 @@
 
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/reflect.h"
-#include "game/menu/ui_manager.h"
 
 int Util::selectedlevel = 1;
 int Util::TrainIndex = 0;
@@ -39,12 +38,12 @@ std::string Util::LevelKey(int mode) {
 }
 
 int Util::GetLevel() {
-    std::string key = LevelKey(UIManager::mode_index);
+    std::string key = LevelKey(CurrentMode());
     return PlayerPrefs::GetInt(key.empty() ? "level" : key, 0);
 }
 
 void Util::SetLevel(int value) {
-    std::string key = LevelKey(UIManager::mode_index);
+    std::string key = LevelKey(CurrentMode());
     if (!key.empty()) PlayerPrefs::SetInt(key, value);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The player's lasting progress (coins, level progress per mode, train locks) lives in the prefs
 // store; Util is the one place that knows its keys. It also carries the level and train chosen in
-// the menu into the level scene.
+// the menu into the level scene. Level progress is kept per train mode; the mode is the menu's
+// choice, which the menu hands down through `currentMode` when the game starts.
 #include <string>
 
 /// Typed access to the saved progress, and the carried level and train choice.
@@ -11,6 +12,11 @@ public:
     static int selectedlevel;
     /// Index of the chosen train; indexes every per-train array of a level's roster.
     static int TrainIndex;
+    /// The chosen train mode the level keys follow; the menu points it at its carried choice.
+    static inline const int* currentMode = nullptr;
+
+    /// The chosen train mode (0, passenger, while nothing points at one).
+    static int CurrentMode() { return currentMode ? *currentMode : 0; }
 
     /// The coin balance (0 when nothing is saved).
     static int GetCoins();

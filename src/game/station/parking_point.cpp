@@ -1,12 +1,12 @@
 #include "game/station/parking_point.h"
 
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/reflect.h"
 #include "engine/ui/image.h"
-#include "game/level/game_hud_controller.h"
+#include "game/station/parking_referee.h"
 
 namespace {
 constexpr float kFillPerSecond = 0.2f;
@@ -16,10 +16,13 @@ constexpr float kFillPerSecond = 0.2f;
 void CheckParkingPoint(const ParkingPoint&, rr::Validation& v) {
     if (!v.wholeScene()) return;
     bool active = false;
-    for (GameHudController* hud : v.FindInScene<GameHudController>()) {
-        active = active || (hud->enabled() && hud->gameObject()->activeInHierarchy());
-        const std::string who = "the HUD '" + rr::PathOf(hud->gameObject()) + "'";
-        GameObject* gauge = hud->parking.get();
+    for (ParkingReferee* hud : v.FindInScene<ParkingReferee>()) {
+        // Every referee is a component of the level's HUD object.
+        auto* b = dynamic_cast<Behaviour*>(hud);
+        if (!b) continue;
+        active = active || (b->enabled() && b->gameObject()->activeInHierarchy());
+        const std::string who = "the HUD '" + rr::PathOf(b->gameObject()) + "'";
+        GameObject* gauge = hud->ParkingGauge();
         if (!gauge)
             v.Error(who + " has no parking gauge");
         else if (!gauge->GetComponent<Image>())
@@ -31,9 +34,10 @@ void CheckParkingPoint(const ParkingPoint&, rr::Validation& v) {
 
 void ParkingPoint::OnTriggerStay(Collider* other) {
     if (!other->gameObject()->CompareTag("junction")) return;
-    GameHudController& hud = *GameHudController::instance;
-    hud.parking->SetActive(true);
-    Image& image = *hud.parking->GetComponent<Image>();
+    ParkingReferee& hud = *ParkingReferee::Current();
+    GameObject& gauge = *hud.ParkingGauge();
+    gauge.SetActive(true);
+    Image& image = *gauge.GetComponent<Image>();
     image.SetFillAmount(image.fillAmount() + kFillPerSecond * Time::fixedDeltaTime);
     // The image clamps its fill, so a full gauge reads exactly 1. The handler stops time, which
     // stops the physics steps, so it runs once per win.
