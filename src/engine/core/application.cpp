@@ -1,19 +1,6 @@
 #include "engine/core/application.h"
 
 #include "engine/core/log.h"
-#include "engine/reflect/reflect.h"
-
-RR_REFLECT(Application) {
-    rr::Enum<RuntimePlatform>("RuntimePlatform", {{"LinuxPlayer", 0},
-                                                  {"WindowsPlayer", 1},
-                                                  {"OSXPlayer", 2},
-                                                  {"Android", 3},
-                                                  {"IPhonePlayer", 4},
-                                                  {"WebGLPlayer", 5}});
-    rr::Type<Application>("Application")
-        .staticField("targetFrameRate", &Application::targetFrameRate)
-        .staticReadOnly("isHeadless", &Application::isHeadless);
-}
 
 void Application::Quit() {
     if (!quitting_) Debug::Log("Application quit requested");

@@ -1,1 +1,0 @@
-// Placeholder so an empty folder still forms a library.
