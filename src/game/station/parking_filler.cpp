@@ -3,17 +3,19 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/reflect/reflect.h"
-#include "game/level/game_hud_controller.h"
+#include "game/station/parking_referee.h"
 
 namespace {
 // It fills an image of its own: the HUD's parking gauge keeps the fill the parking zones reach,
 // and a filler emptying it on every enable would throw that away.
 void CheckParkingFiller(const ParkingFiller& c, rr::Validation& v) {
     if (!v.Require(c.parking, "parking") || !v.wholeScene()) return;
-    for (GameHudController* hud : v.FindInScene<GameHudController>())
-        if (hud->parking.get() == c.parking->gameObject())
+    for (ParkingReferee* hud : v.FindInScene<ParkingReferee>()) {
+        auto* b = dynamic_cast<Behaviour*>(hud);
+        if (b && hud->ParkingGauge() == c.parking->gameObject())
             v.Error("parking '" + rr::PathOf(c.parking->gameObject()) + "' is the parking gauge of the HUD '" +
-                    rr::PathOf(hud->gameObject()) + "'");
+                    rr::PathOf(b->gameObject()) + "'");
+    }
 }
 }  // namespace
 
