@@ -12,6 +12,7 @@
 #include "app/backend_factory.h"
 #include "app/dump.h"
 #include "app/engine_glue.h"
+#include "app/event_recorder.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -130,6 +131,7 @@ public:
     int Run(std::unique_ptr<ScriptRunner> script) {
         script_ = std::move(script);
         World world;
+        EventRecorder events;  // what scripts wait for and the dump lists
         // The ad service starts each run as in a new process, with the --ads settings; the
         // script's ad steps finish or close what it shows.
         AdService::Reset();
@@ -167,7 +169,9 @@ public:
         SelectLevelOfFirstScene(o_);
         RequestFirstScene();
 
-        int status = Loop(world, choice);
+        int status = Loop(world, choice, events);
+        if (script_ && !script_->failed() && !script_->quitRequested() && !script_->waiting().empty())
+            std::fprintf(stderr, "railrun: note: %s when the run ended\n", script_->waiting().c_str());
         if (autoplay_.enabled()) std::fputs(autoplay_.Summary().c_str(), stdout);
 
         if (!o_.dump.empty() && !WriteDump(o_.dump, error)) {
@@ -206,7 +210,7 @@ private:
         return choice.headless && Time::unscaledTime + 1e-9 >= kDefaultHeadlessSeconds;
     }
 
-    int Loop(World& world, const BackendChoice& choice) {
+    int Loop(World& world, const BackendChoice& choice, EventRecorder& events) {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         bool first = true;
@@ -227,6 +231,7 @@ private:
             if (script_) world.Post([this] { script_->RunDue(); });
             if (autoplay_.enabled()) world.Post([this] { autoplay_.Step(); });
             world.Frame(dt);
+            events.EndFrame();
             stats_.Add(world.lastLogicSeconds(), world.lastRenderSeconds());
             if (SceneManager::fatal()) {
                 PrintError(SceneManager::fatalError());
