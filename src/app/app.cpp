@@ -131,7 +131,6 @@ public:
     int Run(std::unique_ptr<ScriptRunner> script) {
         script_ = std::move(script);
         World world;
-        EventRecorder events;  // what scripts wait for and the dump lists
         // The ad service starts each run as in a new process, with the --ads settings; the
         // script's ad steps finish or close what it shows.
         AdService::Reset();
@@ -139,6 +138,7 @@ public:
         SetAdStepHook([](bool complete, std::string& error) {
             return complete ? AdService::Complete(error) : AdService::Skip(error);
         });
+        EventRecorder events;  // what scripts wait for and the dump lists, from a fresh ad service on
         SceneManager::Install();
         std::string error;
         if (!SceneManager::LoadBuildList(error)) {

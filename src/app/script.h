@@ -34,13 +34,15 @@
 //
 // `every S until END ACTION` is due as its WHEN says (without a WHEN: at once, as `+0`), runs its
 // action then, and again every S seconds from that moment, at most once a frame, in the background:
-// the steps after it go on at once. It stops after the last run due at or before END: T, or +S
-// counted from its first run; or, for an EVENT, in the first frame after the next EVENT (one in
-// the frame of its first run or later), without running in that frame. Runs due in the same frame
-// as a plain step run before it, in the order their `every` steps started.
+// the step after it is reached at once, and its `+S` counts from the moment the `every` was due.
+// It stops after the last run due at or before END: T, or +S counted from the moment of its first
+// run; or, for an EVENT, in the first frame after the next EVENT (one in the frame of its first run
+// or later), without running in that frame. Runs due in the same frame as a plain step run before
+// it, in the order their `every` steps started.
 //
 // A line that does not parse is an error naming the file and line, and the run does not start;
-// a step that names nothing when it runs stops the run with its line (exit status 1).
+// a step that names nothing when it runs, or a VALUE of the wrong kind for its field, stops the run
+// with its line (exit status 1).
 //
 //   # comment
 //   0.5       click "/Canvas/Level Complete/Next"
