@@ -11,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/backend_factory.h"
 #include "app/dump.h"
+#include "app/event_recorder.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -136,6 +137,7 @@ public:
         SetAdStepHook([](bool complete, std::string& error) {
             return complete ? AdService::Complete(error) : AdService::Skip(error);
         });
+        EventRecorder events;  // what scripts wait for and the dump lists, from a fresh ad service on
         SceneManager::Install();
         std::string error;
         if (!SceneManager::LoadBuildList(error)) {
@@ -164,7 +166,9 @@ public:
         SelectLevelOfFirstScene(o_);
         RequestFirstScene();
 
-        int status = Loop(world, choice);
+        int status = Loop(world, choice, events);
+        if (script_ && !script_->failed() && !script_->quitRequested() && !script_->waiting().empty())
+            std::fprintf(stderr, "railrun: note: %s when the run ended\n", script_->waiting().c_str());
         if (autoplay_.enabled()) std::fputs(autoplay_.Summary().c_str(), stdout);
 
         if (!o_.dump.empty() && !WriteDump(o_.dump, error)) {
@@ -203,7 +207,7 @@ private:
         return choice.headless && Time::unscaledTime + 1e-9 >= kDefaultHeadlessSeconds;
     }
 
-    int Loop(World& world, const BackendChoice& choice) {
+    int Loop(World& world, const BackendChoice& choice, EventRecorder& events) {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         bool first = true;
@@ -224,6 +228,7 @@ private:
             if (script_) world.Post([this] { script_->RunDue(); });
             if (autoplay_.enabled()) world.Post([this] { autoplay_.Step(); });
             world.Frame(dt);
+            events.EndFrame();
             stats_.Add(world.lastLogicSeconds(), world.lastRenderSeconds());
             if (SceneManager::fatal()) {
                 PrintError(SceneManager::fatalError());

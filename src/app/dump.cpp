@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/event_recorder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -47,6 +48,53 @@ json ObjectEntry(GameObject* g) {
     o["components"] = std::move(comps);
     return o;
 }
+
+// The game's events so far, oldest first.
+json EventList() {
+    json out = json::array();
+    if (const EventRecorder* r = EventRecorder::current())
+        for (const GameEvent& e : r->events()) {
+            json j = {{"name", e.name}, {"frame", e.frame}, {"time", RoundTo(e.time, 6)}};
+            if (!e.detail.empty()) j["detail"] = e.detail;
+            out.push_back(std::move(j));
+        }
+    return out;
+}
+
+const char* WaitName(WaitKind w) {
+    switch (w) {
+        case WaitKind::Scaled:
+            return "scaled";
+        case WaitKind::Realtime:
+            return "realtime";
+        case WaitKind::NextFrame:
+            return "frame";
+        case WaitKind::None:
+            break;
+    }
+    return "none";
+}
+
+// Routines and delayed calls still to run, named by the object and component that started them
+// (and the operation a delayed call will call).
+json PendingList() {
+    json routines = json::array(), calls = json::array();
+    if (World::Exists())
+        for (const World::Pending& p : World::Get().PendingWork()) {
+            json j = {{"object", PathOf(p.owner->gameObject())},
+                      {"type", p.owner->type() ? p.owner->type()->name : std::string()}};
+            if (p.method.empty()) {
+                j["wait"] = WaitName(p.wait);
+                if (p.wait != WaitKind::NextFrame) j["until"] = RoundTo(p.until, 6);
+                routines.push_back(std::move(j));
+            } else {
+                j["method"] = p.method;
+                j["due"] = RoundTo(p.until, 6);
+                calls.push_back(std::move(j));
+            }
+        }
+    return {{"routines", std::move(routines)}, {"delayedCalls", std::move(calls)}};
+}
 }  // namespace
 
 double RoundForDump(double v) { return RoundTo(v, 4); }
@@ -76,6 +124,8 @@ json BuildDump() {
                 {"native", ads.native},
                 {"initialized", AdService::initialized()},
                 {"consent", AdService::consent()}};
+    d["events"] = EventList();
+    d["pending"] = PendingList();
     json objects = json::array();
     if (World::Exists())
         World::Get().ForEachObject([&](GameObject* g) {

@@ -6,7 +6,8 @@
 
 namespace rr {
 /// The state of the running world: scene, frame and clocks, prefs, statics, what the ad service
-/// shows, and every object.
+/// shows, the game's events so far ({name, frame, time, detail}), the routines and delayed calls
+/// still to run ({object, type, and wait and until, or method and due}), and every object.
 nlohmann::json BuildDump();
 /// The dump as pretty-printed text, ending in a newline.
 std::string DumpText();

@@ -225,6 +225,7 @@ std::string HelpText() {
     out +=
         "\nScript steps, one a line (# starts a comment): a time, then an action.\n"
         "  time:    S (unscaled seconds since start), +S (after the previous step) or frame N\n"
+        "  waits:   on EVENT [+S] ACTION | [time] every S until END ACTION | wait until PATH T.F == V\n"
         "  actions: click PATH | press PATH | release PATH | slider PATH VALUE | drag PATH DX DY\n"
         "           key down|up|tap KEY | call PATH TYPE.METHOD [ARG] | ad complete|skip\n"
         "           dump [FILE] | quit\n"

@@ -17,7 +17,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 
-namespace rr::glue {
+namespace rr::player {
 namespace {
 // An object's path in quotes, for messages (built by appending: GCC 12 misreads "'" + temporary).
 std::string Quoted(const GameObject* go) {
@@ -193,4 +193,4 @@ bool UiSetValue(GameObject* go, float value, std::string& error) {
     return false;
 }
 
-}  // namespace rr::glue
+}  // namespace rr::player

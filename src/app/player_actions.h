@@ -7,7 +7,7 @@
 
 class GameObject;
 
-namespace rr::glue {
+namespace rr::player {
 // ---- keys ----
 /// True when `name` names a key ("A", "7", "Space", "Escape", "Up", "F12", ...; any case).
 bool KnownKey(const std::string& name);
@@ -30,4 +30,4 @@ bool UiDrag(GameObject* go, Vec2 delta, std::string& error);
 /// Sets a value on the element: its first component with an operation "SetValue" taking a number,
 /// else its first component with a field "value".
 bool UiSetValue(GameObject* go, float value, std::string& error);
-}  // namespace rr::glue
+}  // namespace rr::player

@@ -7,21 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/event_recorder.h"
 #include "app/player_actions.h"
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/reflect/type_info.h"
-#include "engine/scene/path_resolver.h"
 
 namespace rr {
 namespace {
 constexpr double kTimeSlack = 1e-6;  // frame times add up with rounding
-
-AdStepHook& AdHook() {
-    static AdStepHook h;
-    return h;
-}
 
 // Splits a line into words; "double quotes" group words with spaces, \" and \\ escape inside them.
 // A '#' that starts a word begins a comment.
@@ -59,14 +51,6 @@ bool Tokenize(const std::string& line, std::vector<std::string>& out, std::strin
     return true;
 }
 
-bool ParseDouble(const std::string& s, double& v) {
-    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtod(s.c_str(), &end);
-    return errno == 0 && *end == '\0' && std::isfinite(v);
-}
-
 bool ParseFrame(const std::string& s, long long& v) {
     if (s.empty() || !std::isdigit(static_cast<unsigned char>(s[0]))) return false;
     char* end = nullptr;
@@ -79,6 +63,97 @@ std::string Num(double v) {
     std::ostringstream o;
     o << v;
     return o.str();
+}
+
+std::string EventList() {
+    std::string out;
+    for (const std::string& n : EventNames()) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+bool ParseEvent(const std::string& word, std::string& event, std::string& error) {
+    if (!IsEventName(word)) {
+        error = "unknown event '" + word + "' (events: " + EventList() + ")";
+        return false;
+    }
+    event = word;
+    return true;
+}
+
+// Splits TYPE.NAME; false with a message naming `usage`.
+bool SplitDotted(const std::string& word, std::string& type, std::string& name, const char* usage, std::string& error) {
+    size_t dot = word.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == word.size()) {
+        error = std::string("expected ") + usage + ", found '" + word + "'";
+        return false;
+    }
+    type = word.substr(0, dot);
+    name = word.substr(dot + 1);
+    return true;
+}
+
+// Parses "every S until END" at t[i] and moves i past it; false with a message.
+bool ParseEvery(const std::vector<std::string>& t, size_t& i, ScriptStep& s, std::string& error) {
+    const char* usage = "every S until END ACTION";
+    if (i + 3 >= t.size() || t[i + 2] != "until") {
+        error = std::string("expected ") + usage;
+        return false;
+    }
+    if (!ParseScriptNumber(t[i + 1], s.interval) || s.interval <= 0) {
+        error = "bad interval '" + t[i + 1] + "' for every (seconds, more than 0)";
+        return false;
+    }
+    const std::string& end = t[i + 3];
+    if (!end.empty() && end[0] == '+') {
+        if (!ParseScriptNumber(end.substr(1), s.untilTime) || s.untilTime < 0) {
+            error = "bad end '" + end + "' for every";
+            return false;
+        }
+        s.until = RepeatEnd::After;
+    } else if (ParseScriptNumber(end, s.untilTime)) {
+        if (s.untilTime < 0) {
+            error = "bad end '" + end + "' for every";
+            return false;
+        }
+        s.until = RepeatEnd::At;
+    } else if (IsEventName(end)) {
+        s.until = RepeatEnd::Event;
+        s.untilEvent = end;
+    } else {
+        error = "every ... until takes a time, +seconds or an event (" + EventList() + "), found '" + end + "'";
+        return false;
+    }
+    s.repeats = true;
+    i += 4;
+    return true;
+}
+
+// Parses "wait until PATH TYPE.FIELD ==|!= VALUE"; false with a message.
+bool ParseWait(const std::vector<std::string>& t, ScriptStep& s, std::string& error) {
+    const char* usage = "wait until PATH TYPE.FIELD == VALUE";
+    if (t.size() < 2 || t[1] != "until") {
+        error = std::string("expected ") + usage;
+        return false;
+    }
+    if (t.size() < 6) {
+        error = std::string("missing argument: ") + usage;
+        return false;
+    }
+    if (t.size() > 6) {
+        error = std::string("too many arguments: ") + usage;
+        return false;
+    }
+    s.when = StepWhen::Until;
+    s.verb = StepVerb::Wait;
+    s.path = t[2];
+    if (!SplitDotted(t[3], s.type, s.field, "TYPE.FIELD", error)) return false;
+    if (t[4] != "==" && t[4] != "!=") {
+        error = "expected == or != after " + t[3] + ", found '" + t[4] + "'";
+        return false;
+    }
+    s.equal = t[4] == "==";
+    s.expected = t[5];
+    return true;
 }
 
 // Parses the words after the time into the step; false with a message.
@@ -102,7 +177,7 @@ bool ParseAction(const std::vector<std::string>& t, size_t i, ScriptStep& s, std
     };
     auto number = [&](const std::string& text, float& out, const char* what) {
         double d = 0;
-        if (!ParseDouble(text, d)) {
+        if (!ParseScriptNumber(text, d)) {
             error = "bad number '" + text + "' for " + what;
             return false;
         }
@@ -141,14 +216,7 @@ bool ParseAction(const std::vector<std::string>& t, size_t i, ScriptStep& s, std
         if (!need(2, 3, "call PATH TYPE.METHOD [ARG]")) return false;
         s.verb = StepVerb::Call;
         s.path = t[i];
-        const std::string& tm = t[i + 1];
-        size_t dot = tm.rfind('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == tm.size()) {
-            error = "expected TYPE.METHOD, found '" + tm + "'";
-            return false;
-        }
-        s.type = tm.substr(0, dot);
-        s.method = tm.substr(dot + 1);
+        if (!SplitDotted(t[i + 1], s.type, s.method, "TYPE.METHOD", error)) return false;
         if (left == 3) {
             s.hasArg = true;
             s.arg = t[i + 2];
@@ -170,6 +238,12 @@ bool ParseAction(const std::vector<std::string>& t, size_t i, ScriptStep& s, std
     } else if (verb == "quit") {
         if (!need(0, 0, "quit")) return false;
         s.verb = StepVerb::Quit;
+    } else if (verb == "wait" || verb == "on") {
+        error = "'" + verb + "' takes the place of the time, not an action after it";
+        return false;
+    } else if (verb == "every") {
+        error = "an every step repeats one action, not another every";
+        return false;
     } else {
         error = "unknown action '" + verb + "'";
         return false;
@@ -178,6 +252,14 @@ bool ParseAction(const std::vector<std::string>& t, size_t i, ScriptStep& s, std
 }
 }  // namespace
 
+bool ParseScriptNumber(const std::string& s, double& v) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtod(s.c_str(), &end);
+    return errno == 0 && *end == '\0' && std::isfinite(v);
+}
+
 bool ParseScript(const std::string& text, const std::string& file, Script& out, std::string& error) {
     out = Script{};
     out.file = file;
@@ -185,7 +267,7 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
     std::string line;
     int lineNo = 0;
     double lastTime = 0;    // latest step time known while parsing
-    bool timeKnown = true;  // false after a frame step: "+S" then counts from run time
+    bool timeKnown = true;  // false after a frame, on or wait step: "+S" then counts from run time
     long long lastFrame = 0;
     auto fail = [&](const std::string& msg) {
         error = file + ":" + std::to_string(lineNo) + ": " + msg;
@@ -202,7 +284,27 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
         s.line = lineNo;
         size_t i = 1;
         const std::string& w = t[0];
-        if (w == "frame") {
+        if (w == "wait") {
+            if (!ParseWait(t, s, err)) return fail(err);
+            timeKnown = false;
+            out.steps.push_back(std::move(s));
+            continue;
+        }
+        if (w == "every") {
+            // Without a time of its own it starts as soon as it is reached.
+            s.when = StepWhen::After;
+            i = 0;
+        } else if (w == "on") {
+            if (t.size() < 2) return fail("missing event after 'on' (events: " + EventList() + ")");
+            if (!ParseEvent(t[1], s.event, err)) return fail(err);
+            s.when = StepWhen::On;
+            i = 2;
+            if (t.size() > 2 && !t[2].empty() && t[2][0] == '+') {
+                if (!ParseScriptNumber(t[2].substr(1), s.time) || s.time < 0) return fail("bad time '" + t[2] + "'");
+                i = 3;
+            }
+            timeKnown = false;
+        } else if (w == "frame") {
             if (t.size() < 2) return fail("missing frame number after 'frame'");
             if (!ParseFrame(t[1], s.frame)) return fail("bad frame number '" + t[1] + "'");
             if (s.frame < lastFrame)
@@ -212,15 +314,16 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
             timeKnown = false;
             i = 2;
         } else if (!w.empty() && w[0] == '+') {
-            if (!ParseDouble(w.substr(1), s.time) || s.time < 0) return fail("bad time '" + w + "'");
+            if (!ParseScriptNumber(w.substr(1), s.time) || s.time < 0) return fail("bad time '" + w + "'");
             s.when = StepWhen::After;
             if (timeKnown) lastTime += s.time;
         } else {
-            if (!ParseDouble(w, s.time)) {
+            if (!ParseScriptNumber(w, s.time)) {
                 bool looksLikeVerb = !w.empty() && std::isalpha(static_cast<unsigned char>(w[0]));
-                return fail(looksLikeVerb
-                                ? "a step starts with a time (seconds, +seconds or frame N), found '" + w + "'"
-                                : "bad time '" + w + "'");
+                return fail(looksLikeVerb ? "a step starts with a time (seconds, +seconds or frame N), on EVENT, "
+                                            "every or wait until; found '" +
+                                                w + "'"
+                                          : "bad time '" + w + "'");
             }
             if (s.time < 0) return fail("bad time '" + w + "'");
             if (s.time + kTimeSlack < lastTime)
@@ -228,6 +331,11 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
             s.when = StepWhen::At;
             lastTime = s.time;
             timeKnown = true;
+        }
+        if (i < t.size() && t[i] == "every") {
+            if (!ParseEvery(t, i, s, err)) return fail(err);
+            if (s.until == RepeatEnd::At && timeKnown && s.untilTime + kTimeSlack < lastTime)
+                return fail("every ... until " + Num(s.untilTime) + " ends before it starts (" + Num(lastTime) + ")");
         }
         if (!ParseAction(t, i, s, err)) return fail(err);
         out.steps.push_back(std::move(s));
@@ -269,8 +377,18 @@ bool CheckScript(const Script& script, bool haveDumpFile, std::string& error) {
                 return false;
             }
         } else if (s.verb == StepVerb::KeyDown || s.verb == StepVerb::KeyUp || s.verb == StepVerb::KeyTap) {
-            if (!glue::KnownKey(s.key)) {
+            if (!player::KnownKey(s.key)) {
                 error = where + "unknown key '" + s.key + "'";
+                return false;
+            }
+        } else if (s.verb == StepVerb::Wait) {
+            const TypeInfo* t = FindType(s.type);
+            if (!t || !t->isComponent) {
+                error = where + "unknown component type '" + s.type + "'";
+                return false;
+            }
+            if (!t->FindField(s.field)) {
+                error = where + s.type + " has no field '" + s.field + "'";
                 return false;
             }
         } else if (s.verb == StepVerb::Dump && s.file.empty() && !haveDumpFile) {
@@ -281,118 +399,4 @@ bool CheckScript(const Script& script, bool haveDumpFile, std::string& error) {
     return true;
 }
 
-void SetAdStepHook(AdStepHook hook) { AdHook() = std::move(hook); }
-
-// ---------------------------------------------------------------- runner
-
-ScriptRunner::ScriptRunner(Script script, DumpFn dump) : script_(std::move(script)), dump_(std::move(dump)) {}
-
-bool ScriptRunner::Due(const ScriptStep& s) const {
-    switch (s.when) {
-        case StepWhen::At:
-            return Time::unscaledTime + kTimeSlack >= s.time;
-        case StepWhen::After:
-            return Time::unscaledTime + kTimeSlack >= anchor_ + s.time;
-        case StepWhen::Frame:
-            return Time::frameCount >= s.frame;
-    }
-    return false;
-}
-
-void ScriptRunner::RunDue() {
-    // A tap is held for one frame so that both edges are seen.
-    std::vector<std::string> taps;
-    taps.swap(tapped_);
-    for (auto& k : taps) {
-        std::string ignored;
-        glue::QueueKey(k, false, ignored);
-    }
-    while (!quit_ && !failed_ && next_ < script_.steps.size()) {
-        const ScriptStep& s = script_.steps[next_];
-        if (!Due(s)) break;
-        std::string err;
-        if (!Execute(s, err)) {
-            failed_ = true;
-            error_ = script_.file + ":" + std::to_string(s.line) + ": " + err;
-            return;
-        }
-        // The log shows each step among the game's own lines, with the frame it ran in.
-        Debug::Log("script: line " + std::to_string(s.line) + " ran at frame " + std::to_string(Time::frameCount));
-        if (s.when == StepWhen::At)
-            anchor_ = s.time;
-        else if (s.when == StepWhen::After)
-            anchor_ += s.time;
-        else
-            anchor_ = Time::unscaledTime;
-        ++next_;
-    }
-}
-
-bool ScriptRunner::Execute(const ScriptStep& s, std::string& error) {
-    GameObject* go = nullptr;
-    switch (s.verb) {
-        case StepVerb::Click:
-        case StepVerb::Press:
-        case StepVerb::Release:
-        case StepVerb::Slider:
-        case StepVerb::Drag:
-        case StepVerb::Call:
-            go = FindByPathOrName(s.path, error);
-            if (!go) return false;
-            break;
-        default:
-            break;
-    }
-    switch (s.verb) {
-        case StepVerb::Click:
-            return glue::UiClick(go, error);
-        case StepVerb::Press:
-            return glue::UiPress(go, error);
-        case StepVerb::Release:
-            return glue::UiRelease(go, error);
-        case StepVerb::Slider:
-            return glue::UiSetValue(go, s.value, error);
-        case StepVerb::Drag:
-            return glue::UiDrag(go, s.delta, error);
-        case StepVerb::KeyDown:
-            return glue::QueueKey(s.key, true, error);
-        case StepVerb::KeyUp:
-            return glue::QueueKey(s.key, false, error);
-        case StepVerb::KeyTap:
-            if (!glue::QueueKey(s.key, true, error)) return false;
-            tapped_.push_back(s.key);
-            return true;
-        case StepVerb::Call: {
-            const TypeInfo* t = FindType(s.type);
-            if (!t) {
-                error = "unknown component type '" + s.type + "'";
-                return false;
-            }
-            for (auto& c : go->components())
-                if (!c->destroyed() && c->type() && c->type()->IsA(t))
-                    return CallMethodText(c.get(), s.method, s.arg, error);
-            error = "'" + s.path + "' has no " + s.type + " component";
-            return false;
-        }
-        case StepVerb::AdComplete:
-        case StepVerb::AdSkip:
-            if (!AdHook()) {
-                // Nothing shows ads in this build: the step is noted and the run goes on.
-                Debug::Log(std::string("script: ad ") + (s.verb == StepVerb::AdComplete ? "complete" : "skip") +
-                           " (no ad service)");
-                return true;
-            }
-            return AdHook()(s.verb == StepVerb::AdComplete, error);
-        case StepVerb::Dump:
-            if (!dump_) {
-                error = "dumps are not available in this run";
-                return false;
-            }
-            return dump_(s.file, error);
-        case StepVerb::Quit:
-            quit_ = true;
-            return true;
-    }
-    return false;
-}
 }  // namespace rr

@@ -6,9 +6,9 @@
 // scene started on its own with --scene has none. The dumps, the log and the analytics file the
 // sessions leave are checked here.
 //
-// A script may name {out}, the moment of the session's dead end {deadend+S} (found first, from a
-// run of the same session stamping each frame in the log) and words of its own ({answer},
-// {close}...) that a case fills in.
+// A script may name {out} and words of its own ({answer}, {close}...) that a case fills in; the
+// level sessions wait for the game's own moments (on deadend, on failpanel, on win), and the
+// events the game went through are read back from the dumps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ const std::string kLost = kFailed + "/Lost";
 const std::string kCount = kOffer + "/Ring/Count";
 constexpr int kRewardedPlacement = 13;  // every rewarded video plays at LoadingScene1
 constexpr int kReviveOffer = 2;         // purchase_manager.reward_ of the revive offer
+constexpr int kFailurePlacement = 5;    // the interstitial that comes with the failure buttons
 
 fs::path ScriptDir() { return fs::path(__FILE__).parent_path(); }
 
@@ -99,11 +100,10 @@ protected:
     // How a session is run.
     struct Launch {
         Launch(std::optional<json> p = std::nullopt, std::vector<std::string> a = {},
-               std::map<std::string, double> e = {}, std::map<std::string, std::string> w = {})
-            : prefs(std::move(p)), args(std::move(a)), events(std::move(e)), words(std::move(w)) {}
+               std::map<std::string, std::string> w = {})
+            : prefs(std::move(p)), args(std::move(a)), words(std::move(w)) {}
         std::optional<json> prefs;      // placed in a fresh data folder first; none: the folder as left
         std::vector<std::string> args;  // --seconds, --autoplay...
-        std::map<std::string, double> events;
         std::map<std::string, std::string> words;
     };
 
@@ -137,7 +137,7 @@ protected:
         if (how.prefs) PlacePrefs(*how.prefs);
         const fs::path script = dir / "session.txt", end = dir / "end.json";
         const fs::path log = dir / ("run" + std::to_string(++runs_) + ".log");
-        WriteFile(script, FillWords(ExpandSession(text, how.events, dir.string()), how.words));
+        WriteFile(script, SessionText(text, dir.string(), how.words));
         fs::remove(end);
         std::vector<std::string> args = {"--script", script.string(), "--dump", end.string(), "--log", log.string()};
         args.insert(args.end(), how.args.begin(), how.args.end());
@@ -145,6 +145,7 @@ protected:
         s.result = RunBinary(Headless(args), dir);
         if (mustSucceed) {
             EXPECT_EQ(s.result.status, 0) << s.result.err;
+            EXPECT_EQ(s.result.err.find("waiting for"), std::string::npos) << "cut short: " << s.result.err;
         }
         s.log = ReadFile(log);
         if (fs::exists(end)) s.end = Dump("end.json");
@@ -152,17 +153,6 @@ protected:
     }
 
     Session Play(const std::vector<std::string>& scripts, const Launch& how) { return Run(Text(scripts), how); }
-
-    // Unscaled time of the frame in which the session (its steps up to the first event not yet
-    // known) ran into a dead end, or -1.
-    double FindDeadEnd(const std::vector<std::string>& scripts, Launch how) {
-        constexpr int kFrames = 6000;
-        how.args = {"--frames", std::to_string(kFrames)};
-        std::string text = ExpandSession(Text(scripts), how.events, dir.string()) + FrameStamps(kFrames);
-        how.events.clear();
-        Session probe = Run(text, how);
-        return TimeOfLogLine(probe.log, "[info] DeadEnd");
-    }
 
 private:
     int runs_ = 0;
@@ -187,7 +177,7 @@ TEST_F(AdsScenarioTest, TheNoticeWaitsForAnAnswerAndOnlyAcceptingIsRemembered) {
     fs::remove_all(Data());
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.button);
-        Session s = Play({"ads_policy.txt"}, {std::nullopt, {"--seconds", "5"}, {}, {{"answer", a.button}}});
+        Session s = Play({"ads_policy.txt"}, {std::nullopt, {"--seconds", "5"}, {{"answer", a.button}}});
         json notice = Dump("notice.json"), waiting = Dump("waiting.json");
         json answered = Dump("answered.json"), menu = Dump("menu.json");
         for (const json* d : {&notice, &waiting}) {
@@ -239,14 +229,12 @@ const json kAccepted = {{"policy", 1}};
 // train back at its start with the fail panel gone, and the autoplay driver wins the level from
 // there. Only the win is logged for analytics, with the cargo mode's progress after it.
 TEST_F(AdsScenarioTest, ARewardedVideoWatchedToTheEndRevivesAndTheLevelIsWonFromThere) {
-    Launch how{kAccepted, {}, {}, {{"mode", "1"}}};
-    const std::vector<std::string> scripts = {"ads_to_level.txt", "ads_revive.txt"};
-    const double crash = FindDeadEnd(scripts, how);
-    ASSERT_GT(crash, 5) << "the train never reached a dead end";
-    how.events = {{"deadend", crash}};
-    how.args = {"--autoplay", "--seconds", Seconds(crash + 150)};
-    Session s = Play(scripts, how);
+    Session s =
+        Play({"ads_to_level.txt", "ads_revive.txt"}, {kAccepted, {"--autoplay", "--seconds", "250"}, {{"mode", "1"}}});
     ASSERT_FALSE(s.end.is_null());
+    EXPECT_GT(EventTime(s.end, "deadend"), 5) << "the train never reached a dead end";
+    EXPECT_EQ(EventNamesOf(s.end, {"deadend", "failpanel", "adshown", "revive", "win"}),
+              (std::vector<std::string>{"deadend", "failpanel", "adshown", "revive", "win"}));
 
     json level = Dump("level.json"), offer = Dump("offer.json"), video = Dump("video.json");
     json revived = Dump("revived.json");
@@ -261,6 +249,11 @@ TEST_F(AdsScenarioTest, ARewardedVideoWatchedToTheEndRevivesAndTheLevelIsWonFrom
     EXPECT_TRUE(Hud(offer)["isLevelFailed"].get<bool>());
 
     EXPECT_TRUE(video["ads"]["video"].get<bool>()) << "the revive button plays a rewarded video";
+    json shown = EventOf(video, "adshown");
+    ASSERT_FALSE(shown.is_null());
+    EXPECT_EQ(shown["detail"], "video " + std::to_string(kRewardedPlacement));
+    EXPECT_NEAR(shown["time"].get<double>(), EventTime(s.end, "deadend") + 2.45, kFrame + 1e-6) << "at the press";
+    EXPECT_GT(EventTime(s.end, "revive"), shown["time"].get<double>() + 0.4) << "only once the video ended";
     EXPECT_EQ(video["ads"]["placement"], kRewardedPlacement);
     EXPECT_EQ(Static(video, "purchase_manager.reward_"), kReviveOffer);
     EXPECT_TRUE(Visible(video, kFailed)) << "nothing is granted before the video ends";
@@ -308,16 +301,20 @@ TEST_F(AdsScenarioTest, WithoutACompletedVideoTheCountdownRunsOutIntoTheFailureB
         {"NoFill", {{"noFill", {kRewardedPlacement}}}, "key up F12", false},
     };
     const std::vector<std::string> scripts = {"ads_to_level.txt", "ads_revive_lost.txt"};
-    const double crash = FindDeadEnd(scripts, {kAccepted, {}, {}, {{"mode", "0"}}});
-    ASSERT_GT(crash, 5) << "the train never reached a dead end";
     for (const Unrewarded& c : cases) {
         SCOPED_TRACE(c.name);
-        Launch how{kAccepted,
-                   Args(AdsFile(c.settings), {"--seconds", Seconds(crash + 8.6)}),
-                   {{"deadend", crash}},
-                   {{"mode", "0"}, {"close", c.close}}};
+        Launch how{kAccepted, Args(AdsFile(c.settings), {"--seconds", "120"}), {{"mode", "0"}, {"close", c.close}}};
         Session s = Play(scripts, how);
         ASSERT_FALSE(s.end.is_null());
+        EXPECT_GT(EventTime(s.end, "deadend"), 5) << "the train never reached a dead end";
+        EXPECT_NEAR(EventTime(s.end, "failpanel") - EventTime(s.end, "deadend"), 2.25, kFrame + 1e-6);
+        // The video the revive button asked for, if one came, and the failure's card with the buttons.
+        std::vector<std::string> shown;
+        for (const json& e : EventsOf(s.end, "adshown")) shown.push_back(e["detail"]);
+        std::vector<std::string> expected = {"interstitial " + std::to_string(kFailurePlacement)};
+        if (c.video) expected.insert(expected.begin(), "video " + std::to_string(kRewardedPlacement));
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(EventsOf(s.end, "revive").empty()) << "nothing revived the run";
 
         for (int n = 5; n >= 0; --n) {
             json d = Dump("count" + std::to_string(n) + ".json");
@@ -341,6 +338,9 @@ TEST_F(AdsScenarioTest, WithoutACompletedVideoTheCountdownRunsOutIntoTheFailureB
         EXPECT_TRUE(Hud(closed)["isLevelFailed"].get<bool>());
 
         json last = Dump("last_moment.json"), lost = Dump("lost.json");
+        const double card = EventsOf(s.end, "adshown").back()["time"].get<double>();
+        EXPECT_GT(card, last["unscaledTime"].get<double>()) << "the card comes with the failure buttons";
+        EXPECT_LE(card, lost["unscaledTime"].get<double>());
         EXPECT_TRUE(Visible(last, kOffer)) << "the count stands at 0 for a whole second";
         EXPECT_TRUE(Visible(lost, kLost)) << "the failure buttons when the countdown runs out";
         EXPECT_FALSE(Visible(lost, kOffer));
@@ -391,7 +391,6 @@ TEST_P(AdsCoinOfferTest, TheShopsCoinOffer) {
     const bool failing = c.settings.contains("failInit");
     Session s = Play({"ads_coin_offer.txt"}, {json{{"policy", 1}, {"coins", c.coins}},
                                               Args(AdsFile(c.settings), {"--seconds", "4.5"}),
-                                              {},
                                               {{"finish", c.finish}}});
     json offer = Dump("offer.json"), rewarded = Dump("rewarded.json");
     json again = Dump("offer_again.json"), rewardedAgain = Dump("rewarded_again.json");
@@ -411,6 +410,10 @@ TEST_P(AdsCoinOfferTest, TheShopsCoinOffer) {
     EXPECT_FALSE(rewardedAgain["ads"]["video"].get<bool>());
     EXPECT_EQ(rewardedAgain["ads"]["initialized"].get<bool>(), !failing);
     EXPECT_EQ(Static(rewardedAgain, "purchase_manager.reward_"), 1) << "the pending kind is kept";
+    // Each offer brought its video on screen once, or none came at all.
+    std::vector<json> shown = EventsOf(s.end, "adshown");
+    ASSERT_EQ(shown.size(), c.video ? 2u : 0u) << s.end["events"];
+    for (const json& e : shown) EXPECT_EQ(e["detail"], "video " + std::to_string(kRewardedPlacement));
 
     const std::vector<std::string> errors = LinesOf(s.log, "error");
     EXPECT_EQ(CountOf(errors, "ad service: initialisation failed"), failing ? 1 : 0) << s.log;
@@ -496,7 +499,7 @@ TEST_P(AdsDailyTest, TheDailyRewardPaysOncePerDay) {
     }
     const std::string claim =
         c.waiting ? "click /Canvas/Daily/Card/Claim" : "call /Canvas/Daily DailyRewardPanel.Claim";
-    Play({"ads_daily.txt"}, {prefs, {"--scene", "Menu", "--seconds", "1.2"}, {}, {{"claim", claim}}});
+    Play({"ads_daily.txt"}, {prefs, {"--scene", "Menu", "--seconds", "1.2"}, {{"claim", claim}}});
     if (LocalDayNumber() != today) GTEST_SKIP() << "midnight passed during the run";
 
     json open = Dump("open.json"), claimed = Dump("claimed.json"), again = Dump("again.json");

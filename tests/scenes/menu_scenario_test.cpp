@@ -141,14 +141,13 @@ protected:
     }
     json Prefs() { return json::parse(ReadFile(dir / "data" / "prefs.json"), nullptr, false); }
 
-    // Plays a session from the menu for `seconds` of unscaled time, its event times filled in.
-    Session Play(const std::string& name, double seconds, const std::map<std::string, double>& events = {},
-                 const std::vector<std::string>& more = {}) {
+    // Plays a session from the menu for `seconds` of unscaled time.
+    Session Play(const std::string& name, double seconds, const std::vector<std::string>& more = {}) {
         std::string text = ReadFile(ScriptDir() / name);
         EXPECT_FALSE(text.empty()) << "no script " << name;
         const fs::path script = dir / "session.txt", end = dir / "end.json";
         const fs::path log = dir / ("run" + N(++runs_) + ".log");
-        WriteFile(script, ExpandSession(text, events, dir.string()));
+        WriteFile(script, SessionText(text, dir.string()));
         fs::remove(end);
         std::vector<std::string> args = {"--scene",        "Menu",   "--script",   script.string(), "--seconds",
                                          Seconds(seconds), "--dump", end.string(), "--log",         log.string()};
@@ -156,6 +155,7 @@ protected:
         Session s;
         s.result = RunBinary(Headless(args), dir);
         EXPECT_EQ(s.result.status, 0) << name << ": " << s.result.err;
+        EXPECT_EQ(s.result.err.find("waiting for"), std::string::npos) << name << " was cut short: " << s.result.err;
         s.log = ReadFile(log);
         if (fs::exists(end)) s.end = Dump("end.json");
         return s;
@@ -433,33 +433,24 @@ TEST_F(MenuScenarioTest, ArrowKeysAndEnterReachTheModeSelection) {
 // autoplay driver (100 coins and the pickups); the main-menu button brings the menu back on the
 // cargo level selection with level 2 open, passenger level 2 still locked; train 2 owned now
 // drives cargo level 2, which is won too.
-//
-// The two wins' moments come first, from the session itself: run until level 1's win froze the
-// world, then on with that moment known until level 2's did. Scaled time stood still from the
-// first win until the menu started again, so the second freeze's scaled time is moved on by the
-// time lost, read in level 2.
 TEST_F(MenuScenarioTest, TheWholeLoopFromTheMenuThroughTwoLevels) {
-    const json install = {{"coins", 800}};
-    PlacePrefs(install);
-    Session toFirst = Play("menu_loop.txt", 150, {}, {"--autoplay"});
-    ASSERT_FALSE(toFirst.end.is_null());
-    ASSERT_EQ(toFirst.end["scene"]["name"], "Railway Track1");
-    ASSERT_EQ(toFirst.end["timeScale"], 0) << "level 1 was not won: " << toFirst.result.out;
-    const double win1 = toFirst.end["time"].get<double>();
-
-    PlacePrefs(install);
-    Session toSecond = Play("menu_loop.txt", win1 + 150, {{"win1", win1}}, {"--autoplay"});
-    ASSERT_FALSE(toSecond.end.is_null());
-    ASSERT_EQ(toSecond.end["scene"]["name"], "Railway Track2");
-    ASSERT_EQ(toSecond.end["timeScale"], 0) << "level 2 was not won: " << toSecond.result.out;
-    json running = Dump("level2.json");
-    const double win2 =
-        toSecond.end["time"].get<double>() + running["unscaledTime"].get<double>() - running["time"].get<double>();
-
-    PlacePrefs(install);
-    Session s = Play("menu_loop.txt", win2 + 4.5, {{"win1", win1}, {"win2", win2}}, {"--autoplay"});
+    PlacePrefs({{"coins", 800}});
+    Session s = Play("menu_loop.txt", 400, {"--autoplay"});
+    ASSERT_FALSE(s.end.is_null());
     EXPECT_NE(s.result.out.find("autoplay: won Railway Track1"), std::string::npos) << s.result.out;
     EXPECT_NE(s.result.out.find("autoplay: won Railway Track2"), std::string::npos) << s.result.out;
+    std::vector<std::string> scenes;
+    for (const json& e : EventsOf(s.end, "loaded")) scenes.push_back(e["detail"]);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Menu", "Railway Track1", "Menu", "Railway Track2"}));
+    EXPECT_EQ(EventNamesOf(s.end, {"win", "deadend", "failpanel"}), (std::vector<std::string>{"win", "win"}));
+    // Each level's last dump before its win is from the frames just before it.
+    for (int n : {1, 2}) {
+        SCOPED_TRACE("win " + N(n));
+        const double win = EventTime(s.end, "win", n), last = Dump("before_win" + N(n) + ".json")["unscaledTime"];
+        EXPECT_LE(last, win);
+        EXPECT_GT(last, win - 0.05 - kFrame);
+        EXPECT_GT(win, EventTime(s.end, "loaded", 2 * n)) << "in the level it was loaded for";
+    }
 
     json bought = Dump("bought.json");
     EXPECT_EQ(Coins(bought), 200);

@@ -2,11 +2,9 @@
 // built program headless in a process of its own (the game's carried globals start fresh); the
 // dumps the session writes are checked here.
 //
-// A script may name the moment of a game event, {win+S}, {deadend+S} or {deadend2+S} for the
-// second dead end of the session (unscaled seconds after it; {win-S} before it), and the run's
-// scratch folder, {out}. The event times are found first,
-// from runs of the same session: a win freezes scaled time, so the final dump's time is the moment
-// of the win; a dead end shows in the log (see FindDeadEnd).
+// The scripts wait for the game's own moments (on deadend, on win, on failpanel, on loaded...) and
+// name the run's scratch folder as {out}; the events the game went through, with their frames and
+// times, are read back from the dumps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,16 +26,24 @@
 namespace {
 using namespace apptest;
 using scenetest::Coins;
-using scenetest::Seconds;
+using scenetest::EventNamesOf;
+using scenetest::EventOf;
+using scenetest::EventsOf;
+using scenetest::EventTime;
+using scenetest::kFrame;
+using scenetest::PendingOf;
 
-constexpr double kFrame = 1.0 / 60.0;  // the headless frame time
 const char* const kLevels[] = {"Railway Track1", "Railway Track2", "Railway Track3"};
+// The fail panel comes 2 s of game time after a dead end, and then 0.25 s of real time.
+constexpr double kFailDelay = 2.25;
 
 fs::path ScriptDir() { return fs::path(__FILE__).parent_path(); }
 
 bool Active(const json& dump, const std::string& path) { return scenetest::Visible(dump, path); }
 
 json Hud(const json& dump) { return FieldsOf(dump, "/Canvas", "TrainInputController"); }
+
+using Names = std::vector<std::string>;
 
 // The whole train is along the platform: each vehicle, seen along the line from the station's
 // origin, lies between the platform's ends. The train stands on a straight, so the line runs from
@@ -64,89 +70,39 @@ void ExpectTrainAlongThePlatform(const json& dump, const std::string& train, con
     }
 }
 
+// Each fail panel of a session came the fail delay after the dead end before it.
+void ExpectFailPanelsAfterTheDelay(const json& d) {
+    std::vector<json> ends = EventsOf(d, "deadend"), panels = EventsOf(d, "failpanel");
+    ASSERT_EQ(panels.size(), ends.size());
+    for (size_t i = 0; i < ends.size(); ++i)
+        EXPECT_NEAR(panels[i]["time"].get<double>() - ends[i]["time"].get<double>(), kFailDelay, kFrame + 1e-6)
+            << "fail panel " << i + 1;
+}
+
 class ScenarioTest : public AppTest {
 protected:
-    // Words a script may use besides {out}, such as {wrongturn}: filled in as they are.
+    // Words a script may use besides {out}, such as {wrongturn}.
     std::map<std::string, std::string> words;
 
-    // Script text with {out} and `words` filled in and the event tokens replaced by their times;
-    // lines naming an event not in `events` are dropped (they come after it).
-    std::string Expand(const std::string& name, const std::map<std::string, double>& events) {
-        std::string text = ReadFile(ScriptDir() / name);
-        EXPECT_FALSE(text.empty()) << "no script " << name;
-        std::istringstream in(text);
-        std::string line, out;
-        static const std::regex token(R"(\{(win|deadend2|deadend)([+-][0-9.]+)\})");
-        while (std::getline(in, line)) {
-            std::smatch m;
-            std::string done;
-            bool keep = true;
-            std::string rest = line;
-            while (std::regex_search(rest, m, token)) {
-                auto it = events.find(m[1].str());
-                if (it == events.end()) {
-                    keep = false;
-                    break;
-                }
-                done += m.prefix().str() + Seconds(it->second + std::stod(m[2].str()));
-                rest = m.suffix().str();
-            }
-            if (!keep) continue;
-            done += rest;
-            done = std::regex_replace(done, std::regex(R"(\{out\})"), dir.string());
-            for (auto& [word, value] : words) done = std::regex_replace(done, std::regex("\\{" + word + "\\}"), value);
-            out += done + "\n";
-        }
-        return out;
-    }
-
-    // Runs the program headless on a level with a script; returns the final dump.
-    json Run(const std::string& level, const std::string& script, std::vector<std::string> more,
+    // Runs the program headless on a level with a script of this folder (none when `name` is
+    // empty); returns the final dump.
+    json Run(const std::string& level, const std::string& name, std::vector<std::string> more,
              Result* result = nullptr) {
-        fs::path file = dir / "session.txt";
-        WriteFile(file, script);
-        std::vector<std::string> args = {"--scene",     level,    "--script",
-                                         file.string(), "--dump", (dir / "end.json").string()};
+        std::vector<std::string> args = {"--scene", level, "--dump", (dir / "end.json").string()};
+        if (!name.empty()) {
+            std::string text = ReadFile(ScriptDir() / name);
+            EXPECT_FALSE(text.empty()) << "no script " << name;
+            fs::path file = dir / "session.txt";
+            WriteFile(file, scenetest::SessionText(text, dir.string(), words));
+            args.insert(args.end(), {"--script", file.string()});
+        }
         args.insert(args.end(), more.begin(), more.end());
         Result r = RunBinary(Headless(args), dir);
         if (result) *result = r;
         EXPECT_EQ(r.status, 0) << level << ": " << r.err;
+        EXPECT_EQ(r.err.find("waiting for"), std::string::npos) << "the session was cut short: " << r.err;
         if (r.status != 0 || !fs::exists(dir / "end.json")) return json();
         return Dump("end.json");
-    }
-
-    // Unscaled time of the win the autoplay driver reaches on a level.
-    double FindWin(const std::string& level, Result* r = nullptr) {
-        json end = Run(level, "", {"--autoplay", "--seconds", "150"}, r);
-        if (end.is_null()) return -1;
-        EXPECT_EQ(end["timeScale"], 0) << level << ": the level was not won";
-        return end["time"].get<double>();
-    }
-
-    // Unscaled time of the frame in which the session's train hit its nth dead end (the events
-    // before it already known), or -1 when it never does. The log interleaves the script's steps ("script: line L ran
-    // at frame F") with the game's own lines, and the track sensor logs the name of the dead-end volume it met: so the
-    // session's early steps, followed by a step that does nothing ("key up" of a key not held) in
-    // every frame, stamp the frames, and the last stamp before that line is the crash's frame.
-    double FindDeadEnd(const std::string& level, const std::string& scriptName,
-                       const std::map<std::string, double>& known = {}, int nth = 1) {
-        std::string probe = Expand(scriptName, known);
-        for (int f = 1; f <= 9000; ++f) probe += "frame " + std::to_string(f) + " key up F12\n";
-        fs::path log = dir / "probe.log";
-        fs::remove(log);
-        Run(level, probe, {"--frames", "9000", "--log", log.string()});
-        std::istringstream in(ReadFile(log));
-        static const std::regex stamp(R"(^\[info\] script: line \d+ ran at frame (\d+)$)");
-        long long frame = -1;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::smatch m;
-            if (std::regex_match(line, m, stamp))
-                frame = std::stoll(m[1].str());
-            else if (line == "[info] DeadEnd" && --nth == 0)
-                return frame < 0 ? -1 : static_cast<double>(frame) * kFrame;
-        }
-        return -1;
     }
 };
 
@@ -173,19 +129,33 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelScenarioTest, ::testing::Values(0, 1, 2),
 // level-complete panel 4 s of real time after the win (not before), and next leads on, from the
 // last level back to the menu.
 TEST_P(LevelScenarioTest, AutoplayWinsAndNextLeadsOn) {
-    Result first;
-    double win = FindWin(level(), &first);
-    ASSERT_GT(win, 0);
-    EXPECT_NE(first.out.find("autoplay: won " + level()), std::string::npos) << first.out;
-
-    json end = Run(level(), Expand("win.txt", {{"win", win}}), {"--autoplay", "--seconds", Seconds(win + 5.5)});
+    Result r;
+    json end = Run(level(), "win.txt", {"--autoplay", "--seconds", "150"}, &r);
     ASSERT_FALSE(end.is_null());
+    EXPECT_NE(r.out.find("autoplay: won " + level()), std::string::npos) << r.out;
+    const double win = EventTime(end, "win");
+    ASSERT_GT(win, 0) << "the level was not won";
+    EXPECT_EQ(EventNamesOf(end, {"win", "deadend", "failpanel", "revive"}), Names{"win"});
+
     json before = Dump("before_win.json"), soon = Dump("before_confetti.json"), confetti = Dump("confetti.json"),
          waiting = Dump("before_complete.json"), complete = Dump("complete.json");
+    // The gauge filled while the session dumped every 0.05 s: the last of those is the last frame
+    // before the win.
+    EXPECT_LE(before["unscaledTime"].get<double>(), win);
+    EXPECT_GT(before["unscaledTime"].get<double>(), win - 0.05 - kFrame);
+    EXPECT_TRUE(EventsOf(before, "win").empty());
     EXPECT_EQ(Coins(soon) - Coins(before), 100);
     EXPECT_EQ(soon["timeScale"], 0);
     ExpectTrainAlongThePlatform(before, "/Trains/Train0", "Passenger");
-    EXPECT_DOUBLE_EQ(complete["time"].get<double>(), win) << "scaled time stands still after the win";
+    EXPECT_DOUBLE_EQ(soon["time"].get<double>(), win) << "scaled time stands still from the win on";
+    EXPECT_DOUBLE_EQ(complete["time"].get<double>(), win);
+    // Both of the win's routines wait in real time: the confetti for 1 s, the panel for 4 s.
+    std::multiset<double> dues;
+    for (const json& p : PendingOf(soon, "routines", "/Canvas", "GameHudController"))
+        if (p["wait"] == "realtime") dues.insert(p["until"].get<double>() - win);
+    ASSERT_EQ(dues.size(), 2u) << soon["pending"];
+    EXPECT_NEAR(*dues.begin(), 1, 1e-5);
+    EXPECT_NEAR(*dues.rbegin(), 4, 1e-5);
     EXPECT_FALSE(Active(soon, "/Canvas/Controlls")) << "the driving controls go away on a win";
     EXPECT_FALSE(Active(soon, "/Canvas/Confetti"));
     EXPECT_TRUE(Active(confetti, "/Canvas/Confetti"));
@@ -194,8 +164,13 @@ TEST_P(LevelScenarioTest, AutoplayWinsAndNextLeadsOn) {
     EXPECT_EQ(FieldsOf(complete, "/Canvas/LevelComplete/Reward", "Text")["text"], "100");
 
     json next = Dump("next.json");
-    EXPECT_EQ(next["scene"]["name"], index() < 2 ? kLevels[index() + 1] : "Menu");
+    const std::string after = index() < 2 ? kLevels[index() + 1] : "Menu";
+    EXPECT_EQ(next["scene"]["name"], after);
     EXPECT_EQ(next["statics"]["Util.selectedlevel"], index() + 2);
+    json loaded = EventOf(next, "loaded", 2);
+    ASSERT_FALSE(loaded.is_null()) << "next loads a scene";
+    EXPECT_EQ(loaded["detail"], after);
+    EXPECT_GT(loaded["time"].get<double>(), win + 4.3);
     if (index() < 2) {
         EXPECT_EQ(next["timeScale"], 1) << "the next level runs";
     }
@@ -205,12 +180,20 @@ TEST_P(LevelScenarioTest, AutoplayWinsAndNextLeadsOn) {
 // the engine goes quiet at once; the fail panel follows 2 s of game time plus 0.25 s of real time
 // later, not before; restart reloads the same level from its start.
 TEST_P(LevelScenarioTest, NoTurnEndsInADeadEndAndRestartReloads) {
-    double crash = FindDeadEnd(level(), "no_turn.txt");
-    ASSERT_GT(crash, 0) << "the train never reached a dead end";
-    json end = Run(level(), Expand("no_turn.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 4)});
+    json end = Run(level(), "no_turn.txt", {"--seconds", "120"});
     ASSERT_FALSE(end.is_null());
+    EXPECT_EQ(EventNamesOf(end), (Names{"loaded", "deadend", "failpanel", "loaded"}));
+    json crash = EventOf(end, "deadend");
+    ASSERT_FALSE(crash.is_null()) << "the train never reached a dead end";
+    EXPECT_EQ(crash["detail"], "/Track/MainEnd/DeadEnd") << "the main line's buffer stop";
+    ExpectFailPanelsAfterTheDelay(end);
 
     json hit = Dump("crash.json");
+    // The fail panel is the HUD's delayed call, 2 s of game time after the crash.
+    std::vector<json> calls = PendingOf(hit, "delayedCalls", "/Canvas", "GameHudController");
+    ASSERT_EQ(calls.size(), 1u) << hit["pending"];
+    EXPECT_EQ(calls[0]["method"], "show_fail");
+    EXPECT_NEAR(calls[0]["due"].get<double>(), crash["time"].get<double>() + 2, 1e-5);
     json tic = Hud(hit);
     ASSERT_FALSE(tic.is_null());
     EXPECT_TRUE(tic["isLevelFailed"].get<bool>());
@@ -226,6 +209,7 @@ TEST_P(LevelScenarioTest, NoTurnEndsInADeadEndAndRestartReloads) {
 
     json again = Dump("restart.json");
     EXPECT_EQ(again["scene"]["name"], level());
+    EXPECT_EQ(EventOf(again, "loaded", 2)["detail"], level()) << "restart built the level again";
     EXPECT_FALSE(Active(again, "/Canvas/LevelFailed"));
     EXPECT_FALSE(Hud(again)["isLevelFailed"].get<bool>());
     EXPECT_EQ(FieldsOf(again, "/Canvas/Controlls/Throttle", "Slider")["value"], 0);
@@ -284,12 +268,12 @@ int CoinsLeft(const json& d) {
 // is untouched. The autoplay driver, which left that run to the player, then opens the throttle,
 // takes the turn the panel shows and wins.
 TEST_P(LevelScenarioTest, ReviveAfterADeadEndAndTheAutoplayWinsFromThere) {
-    double crash = FindDeadEnd(level(), "revive_win.txt");
-    ASSERT_GT(crash, 0) << "the train never reached a dead end";
     Result r;
-    json end = Run(level(), Expand("revive_win.txt", {{"deadend", crash}}),
-                   {"--autoplay", "--seconds", Seconds(crash + 140)}, &r);
+    json end = Run(level(), "revive_win.txt", {"--autoplay", "--seconds", "200"}, &r);
     ASSERT_FALSE(end.is_null());
+    EXPECT_EQ(EventNamesOf(end), (Names{"loaded", "deadend", "failpanel", "revive", "win"}));
+    EXPECT_EQ(EventOf(end, "deadend")["detail"], wrongBranch() + "End/DeadEnd") << "the branch's buffer stop";
+    ExpectFailPanelsAfterTheDelay(end);
 
     json hit = Dump("crash.json"), failed = Dump("failed.json"), revived = Dump("revived.json");
     EXPECT_EQ(FieldsOf(hit, "/Trains/Train0/Locomotive", "SplineFollower")["spline"], wrongBranch());
@@ -318,13 +302,14 @@ TEST_P(LevelScenarioTest, ReviveAfterADeadEndAndTheAutoplayWinsFromThere) {
 // with the junction flags the wrong turn armed back as the level starts them; the balance is
 // untouched by either revive.
 TEST_P(LevelScenarioTest, ASecondDeadEndFailsAgainAndASecondReviveReturnsToTheSameStart) {
-    double crash = FindDeadEnd(level(), "revive_twice.txt");
-    ASSERT_GT(crash, 0);
-    double crash2 = FindDeadEnd(level(), "revive_twice.txt", {{"deadend", crash}}, 2);
-    ASSERT_GT(crash2, crash + 3) << "no second dead end after the revive";
-    json end = Run(level(), Expand("revive_twice.txt", {{"deadend", crash}, {"deadend2", crash2}}),
-                   {"--seconds", Seconds(crash2 + 3)});
+    json end = Run(level(), "revive_twice.txt", {"--seconds", "120"});
     ASSERT_FALSE(end.is_null());
+    EXPECT_EQ(EventNamesOf(end, {"deadend", "failpanel", "revive"}),
+              (Names{"deadend", "failpanel", "revive", "deadend", "failpanel", "revive"}));
+    ASSERT_GT(EventTime(end, "deadend", 2), EventTime(end, "deadend") + 3) << "no second dead end after the revive";
+    for (int n : {1, 2}) EXPECT_EQ(EventOf(end, "deadend", n)["detail"], wrongBranch() + "End/DeadEnd") << n;
+    ExpectFailPanelsAfterTheDelay(end);
+    EXPECT_GT(EventTime(Dump("revived.json"), "revive"), 0) << "the first revive is listed by then";
 
     json failed = Dump("failed.json"), revived = Dump("revived.json"), hit2 = Dump("crash2.json"),
          failed2 = Dump("failed2.json"), revived2 = Dump("revived2.json");
@@ -362,13 +347,11 @@ TEST_P(LevelScenarioTest, ASecondDeadEndFailsAgainAndASecondReviveReturnsToTheSa
 // snowing, as before.
 TEST_F(ScenarioTest, RainAndSnowOutliveARestart) {
     const std::string level = kLevels[0];
-    double crash = FindDeadEnd(level, "weather_restart.txt");
-    ASSERT_GT(crash, 0);
-    double crash2 = FindDeadEnd(level, "weather_restart.txt", {{"deadend", crash}}, 2);
-    ASSERT_GT(crash2, crash + 3);
-    json end = Run(level, Expand("weather_restart.txt", {{"deadend", crash}, {"deadend2", crash2}}),
-                   {"--seconds", Seconds(crash2 + 4)});
+    json end = Run(level, "weather_restart.txt", {"--seconds", "150"});
     ASSERT_FALSE(end.is_null());
+    EXPECT_EQ(EventNamesOf(end, {"deadend", "failpanel", "loaded"}),
+              (Names{"loaded", "deadend", "failpanel", "loaded", "deadend", "failpanel", "loaded"}));
+    ASSERT_GT(EventTime(end, "deadend", 2), EventTime(end, "deadend") + 3);
     auto flags = [](const json& d) {
         return std::make_pair(d["statics"]["GameHudController.for_rain"].get<bool>(),
                               d["statics"]["GameHudController.for_snow"].get<bool>());
@@ -396,10 +379,12 @@ TEST_F(ScenarioTest, RainAndSnowOutliveARestart) {
 // again) and the rest of the delay; the menu button from there opens the menu on level selection.
 TEST_F(ScenarioTest, PauseDuringTheFailDelayPostponesThePanel) {
     const std::string level = kLevels[0];
-    double crash = FindDeadEnd(level, "pause_fail.txt");
-    ASSERT_GT(crash, 0);
-    json end = Run(level, Expand("pause_fail.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 8)});
+    json end = Run(level, "pause_fail.txt", {"--seconds", "120"});
     ASSERT_FALSE(end.is_null());
+    EXPECT_EQ(EventNamesOf(end), (Names{"loaded", "deadend", "failpanel", "loaded"}));
+    // One second of the delay before the pause, three seconds paused, the last second of it and
+    // the panel's quarter second after the resume.
+    EXPECT_NEAR(EventTime(end, "failpanel") - EventTime(end, "deadend"), 1 + 3 + 1 + 0.25, 2 * kFrame);
     json paused = Dump("paused.json");
     EXPECT_EQ(paused["timeScale"], 0);
     EXPECT_TRUE(Active(paused, "/Canvas/Pause"));
@@ -421,10 +406,10 @@ TEST_F(ScenarioTest, PauseDuringTheFailDelayPostponesThePanel) {
 // works the menu button.
 TEST_F(ScenarioTest, TheBackKeyPausesResumesAndLeavesTheFailPanelForTheMenu) {
     const std::string level = kLevels[0];
-    double crash = FindDeadEnd(level, "back_key.txt");
-    ASSERT_GT(crash, 0);
-    json end = Run(level, Expand("back_key.txt", {{"deadend", crash}}), {"--seconds", Seconds(crash + 3.5)});
+    json end = Run(level, "back_key.txt", {"--seconds", "120"});
     ASSERT_FALSE(end.is_null());
+    EXPECT_EQ(EventNamesOf(end), (Names{"loaded", "deadend", "failpanel", "loaded"}));
+    ExpectFailPanelsAfterTheDelay(end);
     const struct {
         const char* dump;
         bool paused;
@@ -450,10 +435,9 @@ TEST_F(ScenarioTest, TheBackKeyPausesResumesAndLeavesTheFailPanelForTheMenu) {
 // On the level-complete panel the back key works the menu button too.
 TEST_F(ScenarioTest, TheBackKeyOnTheLevelCompletePanelOpensTheMenu) {
     const std::string level = kLevels[0];
-    double win = FindWin(level);
-    ASSERT_GT(win, 0);
-    json end = Run(level, Expand("win_back_key.txt", {{"win", win}}), {"--autoplay", "--seconds", Seconds(win + 5)});
+    json end = Run(level, "win_back_key.txt", {"--autoplay", "--seconds", "150"});
     ASSERT_FALSE(end.is_null());
+    EXPECT_EQ(EventNamesOf(end), (Names{"loaded", "win", "loaded"}));
     EXPECT_TRUE(Active(Dump("complete.json"), "/Canvas/LevelComplete"));
     EXPECT_EQ(end["scene"]["name"], "Menu");
     EXPECT_EQ(end["statics"]["UIManager.level_selection_on"], true) << "the menu button, not next";
@@ -525,7 +509,7 @@ TEST_F(ScenarioTest, TheChosenTrainAndWagonSetRunTheLevel) {
 // holds the brake, C switches the camera view, and a turn key before any junction sign does nothing.
 TEST_F(ScenarioTest, KeysDriveTheHud) {
     const std::string level = kLevels[0];
-    json end = Run(level, Expand("keys.txt", {}), {"--seconds", "4"});
+    json end = Run(level, "keys.txt", {"--seconds", "4"});
     ASSERT_FALSE(end.is_null());
     auto throttle = [](const json& d) { return FieldsOf(d, "/Canvas/Controlls/Throttle", "Slider")["value"]; };
     EXPECT_EQ(throttle(Dump("throttle_up.json")), 6);

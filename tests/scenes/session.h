@@ -1,11 +1,11 @@
 #pragma once
-// Helpers for sessions played through the built program: a script's event times filled in, and
-// the state read back from the dumps the session wrote.
+// Helpers for sessions played through the built program: a script's words filled in, and the
+// state read back from the dumps the session wrote, the game's events among it.
 #include <cstdio>
 #include <map>
-#include <regex>
-#include <sstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/app_runner.h"
 
@@ -46,29 +46,6 @@ inline std::string TextOf(const json& d, const std::string& path) {
     return f.is_null() ? "<no text at " + path + ">" : f["text"].get<std::string>();
 }
 
-/// Script text with {out} replaced by `out` and each {EVENT+S} or {EVENT-S} by the event's time
-/// plus or minus S. The session stops before the first line naming an event not in `events`:
-/// everything from there on happens after that event, whose time a run of this very text finds.
-inline std::string ExpandSession(const std::string& text, const std::map<std::string, double>& events,
-                                 const std::string& out) {
-    static const std::regex token(R"(\{([a-z][a-z0-9]*)([+-][0-9.]+)\})");
-    std::istringstream in(text);
-    std::string line, result;
-    while (std::getline(in, line)) {
-        std::string done, rest = line;
-        std::smatch m;
-        while (std::regex_search(rest, m, token)) {
-            auto it = events.find(m[1].str());
-            if (it == events.end()) return result;
-            done += m.prefix().str() + Seconds(it->second + std::stod(m[2].str()));
-            rest = m.suffix().str();
-        }
-        done += rest;
-        result += std::regex_replace(done, std::regex(R"(\{out\})"), out) + "\n";
-    }
-    return result;
-}
-
 /// Script text with each {word} of `words` replaced by its text (a step, a button's name).
 inline std::string FillWords(std::string text, const std::map<std::string, std::string>& words) {
     for (auto& [word, value] : words) {
@@ -79,29 +56,53 @@ inline std::string FillWords(std::string text, const std::map<std::string, std::
     return text;
 }
 
-/// Script steps that do nothing ("key up" of a key not held), one in each frame from 1 to
-/// `frames`: each stamps its frame in the log ("script: line L ran at frame F").
-inline std::string FrameStamps(int frames) {
-    std::string out;
-    for (int f = 1; f <= frames; ++f) out += "frame " + std::to_string(f) + " key up F12\n";
+/// The headless frame time: the granularity of every moment a session sees.
+constexpr double kFrame = 1.0 / 60.0;
+
+/// The game events a dump lists, oldest first: all of them, or those named `name`.
+inline std::vector<json> EventsOf(const json& d, const std::string& name = "") {
+    std::vector<json> out;
+    if (!d.contains("events")) return out;
+    for (const json& e : d["events"])
+        if (name.empty() || e["name"] == name) out.push_back(e);
     return out;
 }
 
-/// Unscaled time of the frame in which a session stamped with FrameStamps wrote its nth log line
-/// equal to `line` (the last stamp before it), or -1 when it never did.
-inline double TimeOfLogLine(const std::string& log, const std::string& line, int nth = 1,
-                            double frameTime = 1.0 / 60.0) {
-    static const std::regex stamp(R"(^\[info\] script: line \d+ ran at frame (\d+)$)");
-    std::istringstream in(log);
-    long long frame = -1;
-    std::string l;
-    while (std::getline(in, l)) {
-        std::smatch m;
-        if (std::regex_match(l, m, stamp))
-            frame = std::stoll(m[1].str());
-        else if (l == line && --nth == 0)
-            return frame < 0 ? -1 : static_cast<double>(frame) * frameTime;
-    }
-    return -1;
+/// The nth (from 1) event named `name` a dump lists, or null.
+inline json EventOf(const json& d, const std::string& name, int nth = 1) {
+    std::vector<json> es = EventsOf(d, name);
+    return nth >= 1 && nth <= static_cast<int>(es.size()) ? es[static_cast<size_t>(nth - 1)] : json();
+}
+
+/// The unscaled time of the nth event named `name`, or -1 when there is none.
+inline double EventTime(const json& d, const std::string& name, int nth = 1) {
+    json e = EventOf(d, name, nth);
+    return e.is_null() ? -1 : e["time"].get<double>();
+}
+
+/// The names of a dump's events in order; only those in `only` when it is given.
+inline std::vector<std::string> EventNamesOf(const json& d, const std::set<std::string>& only = {}) {
+    std::vector<std::string> out;
+    for (const json& e : EventsOf(d))
+        if (only.empty() || only.count(e["name"].get<std::string>())) out.push_back(e["name"]);
+    return out;
+}
+
+/// The routines ("routines") or delayed calls ("delayedCalls") a dump lists as still to run for
+/// the `type` component of the object at `path`.
+inline std::vector<json> PendingOf(const json& d, const std::string& kind, const std::string& path,
+                                   const std::string& type) {
+    std::vector<json> out;
+    if (!d.contains("pending")) return out;
+    for (const json& p : d["pending"][kind])
+        if (p["object"] == path && p["type"] == type) out.push_back(p);
+    return out;
+}
+
+/// Script text with {out} (the run's scratch folder) and each {word} of `words` filled in.
+inline std::string SessionText(const std::string& text, const std::string& out,
+                               std::map<std::string, std::string> words = {}) {
+    words["out"] = out;
+    return FillWords(text, words);
 }
 }  // namespace scenetest

@@ -559,6 +559,20 @@ bool World::HasInvoke(const Behaviour* owner, const std::string& method) const {
     return false;
 }
 
+std::vector<World::Pending> World::PendingWork() const {
+    std::vector<Pending> out;
+    for (const RoutineSlot& r : routines_) {
+        auto* b = static_cast<const Behaviour*>(Object::Resolve(r.owner));
+        if (!r.h || !b || r.h.done()) continue;
+        const auto& p = r.h.promise();
+        out.push_back(Pending{b, "", p.wait, p.wait == WaitKind::NextFrame ? 0 : p.until});
+    }
+    for (const InvokeSlot& s : invokes_)
+        if (auto* b = static_cast<const Behaviour*>(Object::Resolve(s.owner)))
+            out.push_back(Pending{b, s.method, WaitKind::Scaled, s.due});
+    return out;
+}
+
 void World::RunInvokes() {
     // One call at a time from the live list: a call may cancel others that are due in this frame.
     // Calls scheduled from here wait for the next frame.

@@ -74,6 +74,16 @@ public:
     bool HasInvoke(const Behaviour* owner, const std::string& method) const;
     /// Number of routines still running (for tests).
     size_t routineCount() const { return routines_.size(); }
+    /// A routine or delayed call still to run, as the state dump lists it.
+    struct Pending {
+        const Behaviour* owner = nullptr;  ///< the behaviour that started it
+        std::string method;                ///< the delayed call's operation; empty for a routine
+        WaitKind wait = WaitKind::Scaled;  ///< what it waits for (a delayed call waits for scaled time)
+        double until = 0;                  ///< the scaled or real time it waits for; 0 for the next frame
+    };
+    /// Routines, then delayed calls, still to run, each in the order they were started; those of
+    /// behaviours that are gone are left out.
+    std::vector<Pending> PendingWork() const;
 
     // ---- scenes ----
     /// Id given to objects of the scene being built or running now.

@@ -23,6 +23,7 @@ void TrackSensor::OnTriggerEnter(Collider* other) {
             effect->SetActive(true);
         }
     }
+    OnDeadEndMet.Raise(hit);
     OnDeadEnd.Raise();
 }
 

@@ -11,6 +11,9 @@ public:
     /// Raised on every dead-end contact; lives for the whole process, so listeners remove
     /// themselves when they are destroyed.
     static inline Event<> OnDeadEnd;
+    /// Raised just before OnDeadEnd with the dead-end volume met, for listeners that need to know
+    /// which buffer stop it was; lives for the whole process like OnDeadEnd.
+    static inline Event<GameObject*> OnDeadEndMet;
 
     /// Crash feedback and the dead-end event for a collider tagged "deadend".
     void OnTriggerEnter(Collider* other) override;
