@@ -12,6 +12,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/world/world.h"
+#include "support/carried_state.h"
 
 namespace {
 std::vector<std::string> g_calls;
@@ -88,10 +89,8 @@ Ticker* MakeTicker(const char* name, GameObject* parent = nullptr) {
 
 class RoutineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_calls.clear();
-        Debug::ClearLines();
-    }
+    void SetUp() override { g_calls.clear(); }
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

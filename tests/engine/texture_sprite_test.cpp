@@ -12,6 +12,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_loader.h"
+#include "support/carried_state.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -24,15 +25,10 @@ protected:
         fs::create_directories(dir / "textures");
         fs::create_directories(dir / "sprites");
         rr::SetAssetDir(dir.string());
-        rr::Assets::Reset();
-        Debug::ClearLines();
     }
-    void TearDown() override {
-        rr::SetAssetDir("");
-        rr::Assets::Reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 TEST_F(TextureSpriteTest, FilePicturesLoadBottomRowFirst) {

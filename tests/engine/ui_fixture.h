@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world/world.h"
+#include "support/carried_state.h"
 
 namespace uitest {
 /// Logs every pointer hook it gets, with the event's delta for drags.
@@ -112,6 +113,7 @@ protected:
     void KeyDown(Key k) { Input::QueueKey(k, true); }
     void KeyUp(Key k) { Input::QueueKey(k, false); }
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
     GameObject* canvas = nullptr;
 };

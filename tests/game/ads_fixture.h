@@ -13,6 +13,7 @@
 #include "engine/world/world.h"
 #include "game/ads/pelk_ads.h"
 #include "platform/ads/ad_service.h"
+#include "support/carried_state.h"
 
 namespace adstest {
 using rr::json;
@@ -44,8 +45,8 @@ AdSettings QuickSettings();
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
-    /// Destroys every object (those kept across loads too) and starts a new run with an empty log.
+    /// Destroys every object (those kept across loads too) and starts a new run: carried state
+    /// reset (the log emptied) and the fixture's SetUp run again.
     void NewRun();
     /// Uses these service settings from now on.
     void Configure(const AdSettings& s) { AdService::Configure(s); }
@@ -90,6 +91,7 @@ protected:
     /// Number of log lines that start with "[error] ".
     static int ErrorCount();
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 }  // namespace adstest

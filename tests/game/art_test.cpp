@@ -18,15 +18,12 @@
 #include "game/art/art_library.h"
 #include "game/art/art_textures.h"
 #include "picture_difference.h"
+#include "support/carried_state.h"
 
 namespace {
 class ArtTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        rr::Assets::Reset();
-        Debug::ClearLines();
-    }
-    void TearDown() override { rr::Assets::Reset(); }
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 // Outer size (x width, y height, z length) and lowest point of each model, in metres, with slack.

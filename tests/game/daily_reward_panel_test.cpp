@@ -19,6 +19,7 @@
 #include "engine/world/world.h"
 #include "game/progress/util.h"
 #include "platform/rewards/daily_reward.h"
+#include "support/carried_state.h"
 
 namespace {
 using nlohmann::json;
@@ -58,14 +59,6 @@ json PanelScene(bool withCoins) {
 
 class DailyRewardPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-    }
-    void TearDown() override {
-        DailyReward::SetToday(-1);
-        PlayerPrefs::DeleteAll();
-    }
     void Load(bool withCoins = true) {
         std::vector<std::string> errors;
         bool ok = rr::LoadSceneJson(PanelScene(withCoins), "daily.json", errors);
@@ -105,6 +98,7 @@ protected:
         EXPECT_EQ(TextOf("/Canvas/Coins"), std::to_string(coins));
         EXPECT_EQ(Util::GetCoins(), coins);
     }
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

@@ -11,12 +11,12 @@
 #include "engine/render/texture.h"
 #include "game/art/menu_stage.h"
 #include "picture_difference.h"
+#include "support/carried_state.h"
 
 namespace {
 class MenuArtTest : public ::testing::Test {
 protected:
-    void SetUp() override { rr::Assets::Reset(); }
-    void TearDown() override { rr::Assets::Reset(); }
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 using arttest::Difference;

@@ -10,6 +10,7 @@
 #include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/scene/scene_loader.h"
+#include "support/carried_state.h"
 
 namespace {
 class SoundBankTest : public ::testing::Test {
@@ -17,12 +18,8 @@ protected:
     void SetUp() override {
         // An empty assets folder: nothing can come from a file.
         rr::SetAssetDir("/nonexistent/railrun-assets");
-        rr::Assets::Reset();
     }
-    void TearDown() override {
-        rr::SetAssetDir("");
-        rr::Assets::Reset();
-    }
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 struct Expect {

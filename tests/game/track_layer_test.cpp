@@ -19,12 +19,11 @@
 #include "engine/world/world.h"
 #include "platform/splines/spline_computer.h"
 #include "platform/splines/track_mesh.h"
+#include "support/carried_state.h"
 
 namespace {
 class TrackLayerTest : public ::testing::Test {
 protected:
-    void SetUp() override { Debug::ClearLines(); }
-
     SplineComputer* Spline(const std::string& name, std::initializer_list<Vec3> points) {
         GameObject* g = GameObject::Create(name);
         auto* s = g->AddComponent<SplineComputer>();
@@ -56,6 +55,7 @@ protected:
         return out;
     }
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

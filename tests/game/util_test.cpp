@@ -8,19 +8,12 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/type_info.h"
 #include "game/menu/ui_manager.h"
+#include "support/carried_state.h"
 
 namespace {
 class UtilTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-        UIManager::mode_index = 0;
-    }
-    void TearDown() override {
-        PlayerPrefs::DeleteAll();
-        UIManager::mode_index = 0;
-    }
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 TEST_F(UtilTest, FreshStoreDefaults) {

@@ -14,6 +14,7 @@
 #include "engine/world/world.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/ad_service_host.h"
+#include "support/carried_state.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -37,12 +38,11 @@ struct Heard {
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AdService::Reset();
         probe = GameObject::Create("Probe")->AddComponent<UpdateProbe>();
         world.RunFrames(1);
+        // The probe's first frame is not what the tests read.
         Debug::ClearLines();
     }
-    void TearDown() override { AdService::Reset(); }
 
     Heard Now(int placement = 0) const {
         return Heard{Time::frameCount, probe->lastUpdate < Time::frameCount, placement};
@@ -76,6 +76,7 @@ protected:
         return false;
     }
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
     UpdateProbe* probe = nullptr;
     std::vector<Heard> inits, shown, completed;

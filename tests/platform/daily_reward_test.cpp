@@ -13,20 +13,14 @@
 #include <vector>
 
 #include "engine/prefs/player_prefs.h"
+#include "support/carried_state.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 class DailyRewardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-    }
-    void TearDown() override {
-        DailyReward::SetToday(-1);
-        PlayerPrefs::DeleteAll();
-    }
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 TEST_F(DailyRewardTest, LadderIsSmallAndClimbs) {

@@ -16,6 +16,7 @@
 #include "platform/splines/spline_follower.h"
 #include "platform/splines/track_mesh.h"
 #include "platform/splines/track_placement.h"
+#include "support/carried_state.h"
 
 namespace {
 /// A junction rule wired from scene data: leave where the record is armed.
@@ -79,17 +80,14 @@ protected:
         rr::SetAssetDir(dir.string());
         rr::InstallTrackPlacement();
     }
-    void TearDown() override {
-        rr::SetPlacementHook(nullptr);
-        rr::SetAssetDir("");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     bool Load(const json& scene) {
         errors.clear();
         return rr::LoadSceneJson(scene, "test.json", errors);
     }
     fs::path dir;
     std::vector<std::string> errors;
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

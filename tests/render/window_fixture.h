@@ -16,6 +16,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/world/world.h"
+#include "support/carried_state.h"
 
 namespace rendertest {
 /// Opens a window backend (offscreen driver first, then a private Xvfb); null with every reason.
@@ -33,7 +34,8 @@ struct Rgb {
 /// Prints as (r, g, b) in test messages.
 void PrintTo(const Rgb& c, std::ostream* os);
 
-/// A world with a window backend that keeps its frames readable.
+/// A world with a window backend that keeps its frames readable, and carried state as a new run
+/// has it (reset before the world is made and after it is gone).
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
