@@ -138,7 +138,7 @@ TEST_F(CarriedStateTest, EveryRegisteredStaticGoesBackToItsStartValue) {
     std::map<std::string, json> start;
     for (const rr::StaticStart& s : rr::StaticStartValues()) start[s.name] = s.value;
     const std::vector<const rr::StaticInfo*> all = rr::AllStatics();
-    ASSERT_GE(all.size(), 30u) << "the game's statics are registered in this program";
+    for (const auto& [name, write] : writers) EXPECT_TRUE(rr::FindStatic(name)) << name << " is not registered";
     for (const rr::StaticInfo* s : all) {
         SCOPED_TRACE(s->name);
         ASSERT_TRUE(start.count(s->name)) << "registered after the start values were taken";

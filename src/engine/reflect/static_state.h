@@ -33,8 +33,13 @@ void RestoreStatics();
 /// The StaticInfo::keep of the static at ptr: takes its value when called and returns the call
 /// that writes that value back.
 template <class F>
-std::function<std::function<void()>()> KeepStatic(F* ptr) {
-    static_assert(std::is_copy_assignable_v<F>, "a registered static must be copyable, so a reset can put it back");
-    return [ptr] { return std::function<void()>([ptr, start = *ptr] { *ptr = start; }); };
+std::function<std::function<void()>()> KeepStatic([[maybe_unused]] F* ptr) {
+    if constexpr (std::is_const_v<F>) {
+        // Nothing writes a constant, so there is nothing to put back.
+        return [] { return std::function<void()>([] {}); };
+    } else {
+        static_assert(std::is_copy_assignable_v<F>, "a registered static must be copyable, so a reset can put it back");
+        return [ptr] { return std::function<void()>([ptr, start = *ptr] { *ptr = start; }); };
+    }
 }
 }  // namespace rr
