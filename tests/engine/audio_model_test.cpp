@@ -9,7 +9,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/log.h"
+#include "engine/carried_state_guard.h"
 #include "engine/core/time.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/world/world.h"
@@ -27,15 +27,11 @@ std::shared_ptr<AudioClip> MakeClip(const std::string& name, float seconds) {
 
 class AudioModelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        rr::Assets::Reset();
-        Debug::ClearLines();
-    }
-    void TearDown() override { rr::Assets::Reset(); }
     AudioSource* Source(const std::string& name) {
         GameObject* go = GameObject::Create(name);
         return go->AddComponent<AudioSource>();
     }
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

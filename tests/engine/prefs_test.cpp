@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -71,8 +72,6 @@ public:
 class PlayerPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Close();
-        Debug::ClearLines();
         std::string tmpl = (fs::temp_directory_path() / "rr_prefs_XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
@@ -81,7 +80,6 @@ protected:
         damaged = file + PlayerPrefs::kDamagedSuffix;
     }
     void TearDown() override {
-        PlayerPrefs::Close();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -98,6 +96,7 @@ protected:
     }
 
     std::string dir, file, backup, damaged;
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 TEST_F(PlayerPrefsTest, MemoryStoreReadsWritesAndDeletes) {

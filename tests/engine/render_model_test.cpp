@@ -10,7 +10,7 @@
 #include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/log.h"
+#include "engine/carried_state_guard.h"
 #include "engine/core/time.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
@@ -36,18 +36,8 @@ protected:
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "materials");
         rr::SetAssetDir(dir.string());
-        rr::Assets::Reset();
-        RenderSettings::Reset();
-        QualitySettings::Reset();
-        Debug::ClearLines();
     }
-    void TearDown() override {
-        rr::SetAssetDir("");
-        rr::Assets::Reset();
-        RenderSettings::Reset();
-        QualitySettings::Reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
     bool Load(const json& scene) {
         errors.clear();
@@ -60,6 +50,7 @@ protected:
     }
     fs::path dir;
     std::vector<std::string> errors;
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

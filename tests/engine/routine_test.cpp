@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -88,10 +89,8 @@ Ticker* MakeTicker(const char* name, GameObject* parent = nullptr) {
 
 class RoutineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_calls.clear();
-        Debug::ClearLines();
-    }
+    void SetUp() override { g_calls.clear(); }
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/log.h"
 #include "engine/reflect/binding.h"
 #include "engine/reflect/reflect.h"
@@ -60,10 +61,7 @@ protected:
         rr::SetAssetDir(dir.string());
         g_hooks.clear();
     }
-    void TearDown() override {
-        rr::SetAssetDir("");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& rel, const json& j) { std::ofstream(dir / rel) << j.dump(2); }
     bool Load(const json& scene) {
         errors.clear();
@@ -71,6 +69,7 @@ protected:
     }
     fs::path dir;
     std::vector<std::string> errors;
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

@@ -8,6 +8,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/assets/assets.h"
+#include "engine/carried_state_guard.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -24,15 +25,10 @@ protected:
         fs::create_directories(dir / "textures");
         fs::create_directories(dir / "sprites");
         rr::SetAssetDir(dir.string());
-        rr::Assets::Reset();
-        Debug::ClearLines();
     }
-    void TearDown() override {
-        rr::SetAssetDir("");
-        rr::Assets::Reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 TEST_F(TextureSpriteTest, FilePicturesLoadBottomRowFirst) {

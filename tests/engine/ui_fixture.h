@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -112,6 +113,7 @@ protected:
     void KeyDown(Key k) { Input::QueueKey(k, true); }
     void KeyUp(Key k) { Input::QueueKey(k, false); }
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
     GameObject* canvas = nullptr;
 };

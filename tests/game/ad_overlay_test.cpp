@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
@@ -18,7 +18,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world/world.h"
-#include "game/progress/util.h"
 #include "platform/ads/ad_service.h"
 #include "platform/splines/track_placement.h"
 
@@ -26,21 +25,12 @@ namespace {
 class AdOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AdService::Reset();
-        PlayerPrefs::DeleteAll();
-        Util::selectedlevel = 1;
-        Input::screenSize = Vec2(1920, 1080);
         std::string err;
         ASSERT_TRUE(SceneManager::LoadBuildList(err)) << err;
         SceneManager::Install();
         rr::InstallTrackPlacement();
         ASSERT_TRUE(SceneManager::LoadNow("Railway Track1", err)) << err;
         world.RunFrames(2);
-    }
-    void TearDown() override {
-        AdService::Reset();
-        Input::screenSize = Vec2(1920, 1080);
-        PlayerPrefs::DeleteAll();
     }
     static GameObject* Find(const std::string& path) {
         std::string ignored;
@@ -58,6 +48,7 @@ protected:
         video ? AdService::LoadRewardedVideo(placement) : AdService::LoadInterstitial(placement);
         world.RunSeconds(AdService::settings().loadDelay + 0.05);
     }
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

@@ -2,19 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/application.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_loader.h"
-#include "game/ads/back_to_main_menu_ad.h"
-#include "game/ads/purchase_manager.h"
-#include "game/ads/show_ads.h"
-#include "game/level/track_sensor.h"
-#include "game/menu/ui_manager.h"
-#include "game/progress/util.h"
 
 RR_REFLECT(ShownProbe) {
     using T = adstest::ShownProbe;
@@ -22,29 +14,6 @@ RR_REFLECT(ShownProbe) {
 }
 
 namespace adstest {
-namespace {
-void ResetRun() {
-    PlayerPrefs::Close();
-    PlayerPrefs::DeleteAll();
-    AdService::Reset();
-    AdService::Configure(QuickSettings());
-    Pelk_Ads::ResetStatics();
-    ShowAds::instance = nullptr;
-    purchase_manager::instance = nullptr;
-    purchase_manager::reward_ = 0;
-    BackToMainMenuAd::isBack = false;
-    Util::selectedlevel = 1;
-    Util::TrainIndex = 0;
-    UIManager::mode_index = 0;
-    UIManager::current_train = 0;
-    UIManager::texture_index = 0;
-    UIManager::level_selection_on = false;
-    UIManager::sound_ = false;
-    TrackSensor::OnDeadEnd.Clear();
-    Application::ResetQuit();
-}
-}  // namespace
-
 void ShownProbe::OnEnable() {
     ++enables;
     Debug::Log("probe: " + label + " on (policy " + std::to_string(PlayerPrefs::GetInt("policy", 0)) + ")");
@@ -78,22 +47,15 @@ AdSettings QuickSettings() {
     return s;
 }
 
-void AdsTest::SetUp() {
-    ResetRun();
-    Debug::ClearLines();
-}
+void AdsTest::SetUp() { AdService::Configure(QuickSettings()); }
 
 void AdsTest::NewRun() {
     std::vector<GameObject*> roots = world.roots();
     for (GameObject* g : roots)
         if (Object::Resolve(g->handle())) world.DestroyImmediate(g);
-    ResetRun();
-    Debug::ClearLines();
-}
-
-void AdsTest::TearDown() {
-    ResetRun();
-    Application::targetFrameRate = 60;
+    // The world is empty, so the reset may run while it exists.
+    rr::ResetCarriedState();
+    SetUp();
 }
 
 void AdsTest::Load(const json& scene) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/reflect/load_context.h"
 #include "engine/world/world.h"
@@ -44,8 +45,8 @@ AdSettings QuickSettings();
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
-    /// Destroys every object (those kept across loads too) and starts a new run with an empty log.
+    /// Destroys every object (those kept across loads too) and starts a new run: carried state
+    /// reset (the log emptied) and the fixture's SetUp run again.
     void NewRun();
     /// Uses these service settings from now on.
     void Configure(const AdSettings& s) { AdService::Configure(s); }
@@ -90,6 +91,7 @@ protected:
     /// Number of log lines that start with "[error] ".
     static int ErrorCount();
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 }  // namespace adstest

@@ -183,10 +183,7 @@ protected:
         fs::create_directories(dir);
         PlayerPrefs::Open(dir.string());
     }
-    void TearDown() override {
-        PlacementTest::TearDown();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     std::vector<std::string> Events() {
         std::vector<std::string> out;
         std::ifstream in(dir / Analytics::kFileName);

@@ -64,11 +64,7 @@ protected:
         ASSERT_TRUE(SceneManager::LoadBuildList(err)) << err;
         SceneManager::Install();
     }
-    void TearDown() override {
-        AdsTest::TearDown();
-        rr::SetAssetDir("");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     // Builds the start-up scene as the program does and runs its first frame.
     void Launch() {
         std::string err;

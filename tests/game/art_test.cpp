@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/assets/assets.h"
+#include "engine/carried_state_guard.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -22,11 +23,7 @@
 namespace {
 class ArtTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        rr::Assets::Reset();
-        Debug::ClearLines();
-    }
-    void TearDown() override { rr::Assets::Reset(); }
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 // Outer size (x width, y height, z length) and lowest point of each model, in metres, with slack.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/time.h"
@@ -35,7 +36,6 @@ inline float FlatAngle(Vec3 a, Vec3 b) {
 class CameraRigTest : public ::testing::Test {
 public:  // the case tables reach in through these
     void SetUp() override {
-        SetWeather(false, false);
         train = GameObject::Create("Train");
         train->transform()->SetPosition(trainStart);
         train->transform()->SetEulerAngles(Vec3(0, 90, 0));  // heading +x
@@ -59,12 +59,12 @@ public:  // the case tables reach in through these
         // Level views sit centred on the train unless a test says otherwise.
         rig->TPSOffsetY = 0;
     }
-    void TearDown() override { SetWeather(false, false); }
-
-    /// Throws the level away and builds a fresh one (for case tables).
+    /// Throws the level away and builds a fresh one, carried state (the weather) as a new run has
+    /// it (for case tables).
     void Rebuild() {
         std::vector<GameObject*> roots = world.roots();
         for (GameObject* g : roots) world.DestroyImmediate(g);
+        rr::ResetCarriedState();
         SetUp();
     }
     /// Runs n frames of 1/60 s.
@@ -77,6 +77,7 @@ public:  // the case tables reach in through these
     Vec3 TrainPos() const { return train->transform()->position(); }
     Vec3 TrainForward() const { return train->transform()->forward(); }
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
     const Vec3 trainStart{10, 0, 5};
     GameObject* train = nullptr;

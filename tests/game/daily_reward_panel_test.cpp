@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
@@ -58,14 +59,6 @@ json PanelScene(bool withCoins) {
 
 class DailyRewardPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-    }
-    void TearDown() override {
-        DailyReward::SetToday(-1);
-        PlayerPrefs::DeleteAll();
-    }
     void Load(bool withCoins = true) {
         std::vector<std::string> errors;
         bool ok = rr::LoadSceneJson(PanelScene(withCoins), "daily.json", errors);
@@ -105,6 +98,7 @@ protected:
         EXPECT_EQ(TextOf("/Canvas/Coins"), std::to_string(coins));
         EXPECT_EQ(Util::GetCoins(), coins);
     }
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

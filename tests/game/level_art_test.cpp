@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/assets/assets.h"
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/reflect/load_context.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -25,7 +25,6 @@
 #include "engine/world/world.h"
 #include "game/dressing/track_layer.h"
 #include "game/level/trainselection.h"
-#include "game/progress/util.h"
 #include "game/traffic/signal_green.h"
 #include "platform/splines/spline_computer.h"
 #include "platform/splines/spline_follower.h"
@@ -42,13 +41,9 @@ float HalfLength(GameObject* vehicle) {
 class ShippedArtTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Debug::ClearLines();
-        PlayerPrefs::DeleteAll();
-        Util::TrainIndex = 0;
-        Util::selectedlevel = 1;
         rr::InstallTrackPlacement();  // levels place their track-side objects along the splines
     }
-    void TearDown() override { PlayerPrefs::DeleteAll(); }
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

@@ -5,19 +5,11 @@
 #include <fstream>
 
 #include "engine/core/application.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/reflect/reflect.h"
-#include "engine/render/render_settings.h"
 #include "engine/render/texture.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
-#include "game/level/game_hud_controller.h"
-#include "game/level/track_sensor.h"
-#include "game/menu/ui_manager.h"
-#include "game/progress/util.h"
 
 RR_REFLECT(ActivationProbe) { rr::Type<leveltest::ActivationProbe>("LevelTestActivationProbe").base<Behaviour>(); }
 
@@ -169,33 +161,8 @@ json LevelScene(const LevelShape& shape) {
 }
 
 void LevelTest::SetUp() {
-    Debug::ClearLines();
-    PlayerPrefs::Close();
-    PlayerPrefs::DeleteAll();
-    Util::TrainIndex = 0;
-    Util::selectedlevel = 1;
-    UIManager::mode_index = 0;
-    UIManager::texture_index = 0;
-    UIManager::level_selection_on = false;
-    GameHudController::for_rain = false;
-    GameHudController::for_snow = false;
-    TrackSensor::OnDeadEnd.Clear();
-    RenderSettings::Reset();
+    // Unthrottled, so a test sees the drive controller ask for 60 frames a second.
     Application::targetFrameRate = -1;
-}
-
-void LevelTest::TearDown() {
-    TrackSensor::OnDeadEnd.Clear();
-    PlayerPrefs::DeleteAll();
-    Util::TrainIndex = 0;
-    Util::selectedlevel = 1;
-    UIManager::mode_index = 0;
-    UIManager::texture_index = 0;
-    UIManager::level_selection_on = false;
-    GameHudController::for_rain = false;
-    GameHudController::for_snow = false;
-    RenderSettings::Reset();
-    Application::targetFrameRate = 60;
 }
 
 void LevelTest::Load(const LevelShape& shape) {

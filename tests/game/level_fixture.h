@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/reflect/load_context.h"
 #include "engine/world/world.h"
@@ -46,7 +47,6 @@ std::string LiveryName(int i);
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
     /// Builds a level into the world; fails the test on any scene-data error.
     void Load(const LevelShape& shape = {});
     /// The object at a scene path (asserts it exists).
@@ -63,6 +63,7 @@ protected:
     /// Real seconds of 1/60 s frames.
     void Seconds(double s) { world.RunSeconds(s); }
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

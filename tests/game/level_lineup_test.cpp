@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/reflect/load_context.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -19,7 +18,6 @@
 #include "game/camera/custom_camera.h"
 #include "game/level/trainselection.h"
 #include "game/menu/ui_manager.h"
-#include "game/progress/util.h"
 #include "platform/splines/spline_follower.h"
 #include "platform/splines/track_placement.h"
 
@@ -44,15 +42,8 @@ std::string Locomotive(GameObject* train) {
 
 class LineupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Debug::ClearLines();
-        PlayerPrefs::DeleteAll();
-        Util::TrainIndex = 0;
-        UIManager::mode_index = 0;
-        UIManager::texture_index = 0;
-        rr::InstallTrackPlacement();
-    }
-    void TearDown() override { PlayerPrefs::DeleteAll(); }
+    void SetUp() override { rr::InstallTrackPlacement(); }
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

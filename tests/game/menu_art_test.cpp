@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/assets/assets.h"
+#include "engine/carried_state_guard.h"
 #include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -15,8 +16,7 @@
 namespace {
 class MenuArtTest : public ::testing::Test {
 protected:
-    void SetUp() override { rr::Assets::Reset(); }
-    void TearDown() override { rr::Assets::Reset(); }
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 using arttest::Difference;

@@ -4,18 +4,12 @@
 
 #include <fstream>
 
-#include "engine/core/application.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/render/quality_settings.h"
 #include "engine/render/texture.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/rect_transform.h"
-#include "game/progress/util.h"
 
 namespace menutest {
 namespace {
@@ -236,34 +230,6 @@ std::string LevelButton(int mode, int p) { return Group(mode) + "/L" + std::to_s
 json MenuScene(const MenuShape& shape) {
     RegisterArt();
     return {{"objects", {Manager(shape), Canvas(shape), Showroom(shape)}}};
-}
-
-namespace {
-void ResetCarried() {
-    Util::selectedlevel = 1;
-    Util::TrainIndex = 0;
-    UIManager::mode_index = 0;
-    UIManager::current_train = 0;
-    UIManager::texture_index = 0;
-    UIManager::level_selection_on = false;
-    UIManager::sound_ = false;
-}
-}  // namespace
-
-void MenuTest::SetUp() {
-    Debug::ClearLines();
-    PlayerPrefs::Close();
-    PlayerPrefs::DeleteAll();
-    ResetCarried();
-    Application::ResetQuit();
-    QualitySettings::Reset();
-}
-
-void MenuTest::TearDown() {
-    PlayerPrefs::DeleteAll();
-    ResetCarried();
-    Application::ResetQuit();
-    QualitySettings::Reset();
 }
 
 void MenuTest::Load(const MenuShape& shape) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/reflect/load_context.h"
 #include "engine/world/world.h"
@@ -69,8 +70,6 @@ std::string LevelButton(int mode, int p);
 /// A world holding one generated menu.
 class MenuTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
     /// Builds the menu into the world; fails the test on any scene-data error.
     void Load(const MenuShape& shape = {});
     /// Builds the menu and runs its first frame.
@@ -101,6 +100,7 @@ protected:
     /// Presses and releases a pointer on the centre of an element, a frame each.
     void Tap(const std::string& path);
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/carried_state_guard.h"
 #include "engine/scene/scene_loader.h"
 
 namespace {
@@ -17,12 +18,8 @@ protected:
     void SetUp() override {
         // An empty assets folder: nothing can come from a file.
         rr::SetAssetDir("/nonexistent/railrun-assets");
-        rr::Assets::Reset();
     }
-    void TearDown() override {
-        rr::SetAssetDir("");
-        rr::Assets::Reset();
-    }
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 struct Expect {

@@ -1,11 +1,13 @@
 #pragma once
 // A small world for the track-world tests: trigger volumes, a kinematic sensor body that is put
-// into and out of them, physics stepped one step at a time, and the carried turn choice reset.
+// into and out of them, physics stepped one step at a time, and carried state (the turn choice
+// among it) as a new run has it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -22,17 +24,10 @@ inline const Vec3 kAway{0, 0, -500};
 
 class TrackTest : public ::testing::Test {
 public:  // case tables reach the world through these
-    void SetUp() override {
-        // What a fresh process starts with.
-        SwitchControllButtonHandler::turnType = Turn::right;
-        SwitchControllButtonHandler::canSwitch = false;
-        Util::TrainIndex = 0;
-        Debug::ClearLines();
-    }
-    void TearDown() override {
-        SwitchControllButtonHandler::turnType = Turn::right;
-        SwitchControllButtonHandler::canSwitch = false;
-        Util::TrainIndex = 0;
+    /// Throws every object away and starts again as a new run (for case tables; SetUp builds anew).
+    void ClearWorld() {
+        for (GameObject* g : std::vector<GameObject*>(world.roots())) world.DestroyImmediate(g);
+        rr::ResetCarriedState();
     }
 
     /// A box trigger volume of the given size at `pos`.
@@ -66,6 +61,7 @@ public:  // case tables reach the world through these
         return out;
     }
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 }  // namespace tracktest

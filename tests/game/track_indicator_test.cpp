@@ -214,8 +214,7 @@ TEST_F(IndicatorTest, WithoutAUsableRosterTheRestEvenSoHappens) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        for (GameObject* g : std::vector<GameObject*>(world.roots())) world.DestroyImmediate(g);
+        ClearWorld();
         effects.clear();
         SetUp();
         c.breakIt(*this);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -23,8 +24,6 @@
 namespace {
 class TrackLayerTest : public ::testing::Test {
 protected:
-    void SetUp() override { Debug::ClearLines(); }
-
     SplineComputer* Spline(const std::string& name, std::initializer_list<Vec3> points) {
         GameObject* g = GameObject::Create(name);
         auto* s = g->AddComponent<SplineComputer>();
@@ -56,6 +55,7 @@ protected:
         return out;
     }
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

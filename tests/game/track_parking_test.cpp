@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs/player_prefs.h"
 #include "engine/ui/image.h"
 #include "game/level/game_hud_controller.h"
 #include "game/station/parking_filler.h"
@@ -34,9 +33,6 @@ constexpr float kPerStep = 0.2f * 0.02f;
 class ParkingTest : public tracktest::TrackTest {
 public:
     void SetUp() override {
-        TrackTest::SetUp();
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
         hud = GameObject::Create("Hud")->AddComponent<GameHudController>();
         gauge = GameObject::Create("Parking", hud->transform());
         image = gauge->AddComponent<Image>();
@@ -46,11 +42,6 @@ public:
         hud->parking = gauge;
         zone = Zone("Station", Vec3(0));
         sensor = Body("Sensor", "junction");
-    }
-    void TearDown() override {
-        PlayerPrefs::DeleteAll();
-        Time::timeScale = 1;
-        TrackTest::TearDown();
     }
     /// A 4 m parking zone with a counter of its stays.
     StayCounter* Zone(const std::string& name, const Vec3& at) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/assets.h"
+#include "engine/carried_state_guard.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -36,23 +37,7 @@ inline int CountOf(const std::string& call) {
 
 class TrackWorldTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-        rr::Assets::Reset();
-        Debug::ClearLines();
-        Calls().clear();
-        Util::TrainIndex = 0;
-        UIManager::sound_ = false;
-    }
-    void TearDown() override {
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-        rr::Assets::Reset();
-        Util::TrainIndex = 0;
-        UIManager::sound_ = false;
-        Time::timeScale = 1;
-    }
+    void SetUp() override { Calls().clear(); }
 
     /// Builds a scene; fails the test with the loader's messages on error.
     void Load(const std::string& text) {
@@ -86,6 +71,7 @@ protected:
                   "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "size": [1, 1, 1]}]})";
     }
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 }  // namespace trackworld

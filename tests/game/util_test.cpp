@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "engine/carried_state_guard.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/reflect/type_info.h"
 #include "game/menu/ui_manager.h"
@@ -12,15 +13,7 @@
 namespace {
 class UtilTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-        UIManager::mode_index = 0;
-    }
-    void TearDown() override {
-        PlayerPrefs::DeleteAll();
-        UIManager::mode_index = 0;
-    }
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 TEST_F(UtilTest, FreshStoreDefaults) {

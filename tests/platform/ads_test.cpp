@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -37,12 +38,11 @@ struct Heard {
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AdService::Reset();
         probe = GameObject::Create("Probe")->AddComponent<UpdateProbe>();
         world.RunFrames(1);
+        // The probe's first frame is not what the tests read.
         Debug::ClearLines();
     }
-    void TearDown() override { AdService::Reset(); }
 
     Heard Now(int placement = 0) const {
         return Heard{Time::frameCount, probe->lastUpdate < Time::frameCount, placement};
@@ -76,6 +76,7 @@ protected:
         return false;
     }
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
     UpdateProbe* probe = nullptr;
     std::vector<Heard> inits, shown, completed;

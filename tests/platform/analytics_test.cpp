@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/time.h"
 #include "engine/prefs/player_prefs.h"
 
@@ -26,13 +27,8 @@ protected:
         dataDir = root / "data";
         fs::create_directories(dataDir);
         PlayerPrefs::Open(dataDir.string());
-        Time::Reset();
     }
-    void TearDown() override {
-        PlayerPrefs::Close();
-        Time::Reset();
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::remove_all(root); }
     // Every line of the events file, as written.
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
@@ -41,6 +37,7 @@ protected:
         return lines;
     }
     fs::path root, dataDir;
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 TEST_F(AnalyticsTest, AppendsOneLinePerEventInOrderWithFrameAndTime) {

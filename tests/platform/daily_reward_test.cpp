@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/carried_state_guard.h"
 #include "engine/prefs/player_prefs.h"
 
 namespace {
@@ -19,14 +20,7 @@ namespace fs = std::filesystem;
 
 class DailyRewardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerPrefs::Close();
-        PlayerPrefs::DeleteAll();
-    }
-    void TearDown() override {
-        DailyReward::SetToday(-1);
-        PlayerPrefs::DeleteAll();
-    }
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 TEST_F(DailyRewardTest, LadderIsSmallAndClimbs) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/carried_state_guard.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/path_resolver.h"
 #include "engine/scene/scene_loader.h"
@@ -79,17 +80,14 @@ protected:
         rr::SetAssetDir(dir.string());
         rr::InstallTrackPlacement();
     }
-    void TearDown() override {
-        rr::SetPlacementHook(nullptr);
-        rr::SetAssetDir("");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     bool Load(const json& scene) {
         errors.clear();
         return rr::LoadSceneJson(scene, "test.json", errors);
     }
     fs::path dir;
     std::vector<std::string> errors;
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/carried_state_guard.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "platform/url/url_opener.h"
@@ -31,13 +32,8 @@ protected:
         fs::permissions(script, fs::perms::owner_all);
         UrlOpener::SetProgram(script.string());
         Application::isHeadless = false;
-        Debug::ClearLines();
     }
-    void TearDown() override {
-        UrlOpener::SetProgram("");
-        Application::isHeadless = true;
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     // The recorded arguments once the fake opener has run (empty if it did not within 10 s).
     std::vector<std::string> WaitForArgs() {
         for (int i = 0; i < 1000 && !fs::exists(record); ++i)
@@ -54,6 +50,7 @@ protected:
         return false;
     }
     fs::path dir, record;
+    rrtest::CarriedStateGuard carried;  // a fresh start for every test
 };
 
 TEST_F(UrlOpenerTest, OpensHttpLinksAsOneArgumentWithoutAShell) {

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/scene/scene_manager.h"
-#include "game/progress/util.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ad_service.h"
 #include "platform/splines/track_placement.h"
@@ -19,19 +17,10 @@ class AdOverlayRender : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        AdService::Reset();
-        PlayerPrefs::DeleteAll();
-        Util::TrainIndex = 0;
-        Util::selectedlevel = 1;
         std::string err;
         ASSERT_TRUE(SceneManager::LoadBuildList(err)) << err;
         SceneManager::Install();
         rr::InstallTrackPlacement();
-    }
-    void TearDown() override {
-        AdService::Reset();
-        PlayerPrefs::DeleteAll();
-        WindowTest::TearDown();
     }
     void Level(int w, int h) {
         Open(w, h);

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "game/level/train_input_controller.h"
-#include "game/progress/util.h"
 #include "platform/splines/track_placement.h"
 #include "window_fixture.h"
 
@@ -17,17 +15,10 @@ class LevelRender : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        PlayerPrefs::DeleteAll();
-        Util::TrainIndex = 0;
-        Util::selectedlevel = 1;
         std::string err;
         ASSERT_TRUE(SceneManager::LoadBuildList(err)) << err;
         SceneManager::Install();
         rr::InstallTrackPlacement();  // levels place their track-side objects along the splines
-    }
-    void TearDown() override {
-        PlayerPrefs::DeleteAll();
-        WindowTest::TearDown();
     }
     void Level(int width, int height) {
         Open(width, height);

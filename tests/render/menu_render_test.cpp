@@ -6,10 +6,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "game/menu/ui_manager.h"
-#include "game/progress/util.h"
 #include "window_fixture.h"
 
 namespace rendertest {
@@ -18,16 +16,9 @@ class MenuRender : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        PlayerPrefs::DeleteAll();
-        UIManager::mode_index = 0;
-        UIManager::level_selection_on = false;
         std::string err;
         ASSERT_TRUE(SceneManager::LoadBuildList(err)) << err;
         SceneManager::Install();
-    }
-    void TearDown() override {
-        PlayerPrefs::DeleteAll();
-        WindowTest::TearDown();
     }
     void Menu(int width, int height) {
         Open(width, height);

@@ -17,6 +17,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/world/world.h"
 
@@ -33,13 +34,11 @@ protected:
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "4", 1);
-        rr::Assets::Reset();
     }
     void TearDown() override {
         audio.reset();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         fs::remove(file);
-        rr::Assets::Reset();
     }
 
     AudioSource* Source(const std::string& name, const std::string& clip, bool loop, float volume) {
@@ -88,6 +87,7 @@ protected:
         return std::sqrt(sum / double((to - from) * 2));
     }
 
+    rrtest::CarriedStateGuard carried;  // before the world: reset before it is built and after it is gone
     World world;
     fs::path file;
     std::unique_ptr<SdlAudio> audio;

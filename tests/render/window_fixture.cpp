@@ -13,8 +13,6 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/quality_settings.h"
-#include "engine/render/render_settings.h"
 
 // SDL's desktop session helper keeps a buffer for the whole run.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
@@ -107,8 +105,7 @@ int Rgb::DistanceTo(const Rgb& o) const { return std::max({std::abs(r - o.r), st
 void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
 
 void WindowTest::SetUp() {
-    RenderSettings::Reset();
-    QualitySettings::Reset();
+    rr::ResetCarriedState();
     world = std::make_unique<World>();
     Open(320, 180);
 }
@@ -117,8 +114,8 @@ void WindowTest::TearDown() {
     if (world) world->SetBackend(nullptr);
     world.reset();
     backend.reset();
-    RenderSettings::Reset();
-    QualitySettings::Reset();
+    // Once the world is gone, so whatever its objects' OnDestroy wrote goes too.
+    rr::ResetCarriedState();
 }
 
 void WindowTest::Open(int w, int h) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backend/sdl/sdl_backend.h"
+#include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -33,7 +34,8 @@ struct Rgb {
 /// Prints as (r, g, b) in test messages.
 void PrintTo(const Rgb& c, std::ostream* os);
 
-/// A world with a window backend that keeps its frames readable.
+/// A world with a window backend that keeps its frames readable, and carried state as a new run
+/// has it (reset before the world is made and after it is gone).
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -89,5 +89,6 @@ void AudioMixer::Advance(double seconds) {
 
 void AudioMixer::Reset() {
     list().clear();
+    masterVolume = 1;
     paused = false;
 }

@@ -51,6 +51,6 @@ public:
     /// Moves every voice on by `seconds` of real time, follows the sources, drops voices that ended.
     /// The world calls it once per frame; audio is not slowed by the time scale.
     static void Advance(double seconds);
-    /// Ends every voice (a new world).
+    /// Ends every voice and puts the volume back (a new world).
     static void Reset();
 };

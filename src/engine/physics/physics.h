@@ -20,7 +20,8 @@ public:
     /// Every layer (for layer masks).
     static constexpr int kAllLayers = ~0;
 
-    /// Forgets every collider (a new world).
+    /// Forgets every collider (a new world); colliders still alive are left out until they are
+    /// enabled again.
     static void Reset();
     /// One physics step: find overlaps and deliver trigger enter/stay/exit.
     static void Step();

@@ -29,6 +29,12 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 void PhysicsWorld::Reset() {
+    // Colliders still alive (a reset while a world holds objects) forget their place here, so
+    // their later removal touches nothing that is gone; they are known again once re-enabled.
+    for (size_t i = 0; i < grid_.slots(); ++i)
+        if (Collider* c = grid_.entry(static_cast<int>(i)).collider) c->staticSlot_ = -1;
+    for (Handle h : pending_)
+        if (auto* c = dynamic_cast<Collider*>(Object::Resolve(h))) c->pending_ = false;
     grid_.Clear();
     bodies_.clear();
     pending_.clear();

@@ -22,7 +22,7 @@ public:
     /// The instance (lives for the whole program).
     static PhysicsWorld& Get();
 
-    /// Forgets everything.
+    /// Forgets everything; colliders still alive are left out until they are enabled again.
     void Reset();
     /// Next collider serial (creation order).
     uint64_t NextSerial() { return ++serial_; }

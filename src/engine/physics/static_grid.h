@@ -41,6 +41,8 @@ public:
     size_t size() const { return count_; }
     /// The static in a slot.
     const Entry& entry(int slot) const { return entries_[static_cast<size_t>(slot)]; }
+    /// Number of slots, free ones included.
+    size_t slots() const { return entries_.size(); }
 
     /// Appends to `out` the slot of every static whose bounds overlap `box`, each once.
     void Query(const Aabb& box, std::vector<int>& out);

@@ -314,6 +314,8 @@ void PlayerPrefs::Close() {
     s.fileTrusted = false;
 }
 
+void PlayerPrefs::Reset() { S() = PrefsState{}; }
+
 std::string PlayerPrefs::Path() { return S().path; }
 
 std::string PlayerPrefs::Dir() { return S().dir; }

@@ -29,6 +29,8 @@ public:
     static void Open(const std::string& dir);
     /// Saves pending changes and goes back to an empty store in memory only.
     static void Close();
+    /// Goes back to an empty store in memory only without writing anything (a new process; tests).
+    static void Reset();
     /// The prefs file in use, or empty when the store is in memory only.
     static std::string Path();
     /// The folder of the prefs file in use (the player's data folder), or empty when in memory only.

@@ -21,6 +21,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/reflect/codec.h"
+#include "engine/reflect/static_state.h"
 #include "engine/reflect/type_info.h"
 
 namespace rr {
@@ -196,6 +197,7 @@ public:
             return true;
         };
         s.get = [ptr]() { return WriteValue(*ptr); };
+        s.keep = KeepStatic(ptr);
         AddStatic(std::move(s));
         return *this;
     }
@@ -206,6 +208,7 @@ public:
         StaticInfo s;
         s.name = info_.name + "." + name;
         s.get = [ptr]() { return WriteValue(*ptr); };
+        s.keep = KeepStatic(ptr);
         AddStatic(std::move(s));
         return *this;
     }

@@ -51,6 +51,8 @@ struct StaticInfo {
     std::string name;  ///< qualified: Class.field
     std::function<bool(const json& j, std::string& error)> set;
     std::function<json()> get;
+    /// Takes the value now and returns the call that writes it back (the test reset).
+    std::function<std::function<void()>()> keep;
 };
 
 /// A routine that can be started by name.

@@ -197,6 +197,8 @@ int SceneManager::activeSceneIndex() { return st().activeIndex; }
 bool SceneManager::fatal() { return st().fatal; }
 const std::string& SceneManager::fatalError() { return st().fatalError; }
 
+void SceneManager::Reset() { st() = State{}; }
+
 void SceneManager::Install() {
     State& s = st();
     s.hasPending = false;

@@ -49,4 +49,6 @@ public:
 
     /// Connects to the current world (its frame step 1) and clears pending loads.
     static void Install();
+    /// Forgets everything, the build list too (a new process; tests).
+    static void Reset();
 };

@@ -210,9 +210,11 @@ void AdOverlay::Refresh() {
 }
 
 void AdOverlay::Remove() {
-    if (!World::Exists()) return;
-    if (GameObject* g = g_native.get()) World::Get().DestroyImmediate(g);
-    if (GameObject* g = Root()) World::Get().DestroyImmediate(g);
+    // Without a world its objects are gone already; the references still go.
+    if (World::Exists()) {
+        if (GameObject* g = g_native.get()) World::Get().DestroyImmediate(g);
+        if (GameObject* g = Root()) World::Get().DestroyImmediate(g);
+    }
     g_native = Ref<GameObject>();
     g_nativePanel = Ref<GameObject>();
     g_overlay = Ref<AdOverlay>();

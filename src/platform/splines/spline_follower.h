@@ -55,6 +55,8 @@ public:
 
     /// The follower whose control point is being reported now, or nullptr.
     static SplineFollower* Reporting() { return s_reporting; }
+    /// Forgets the follower being reported (a report cut short by a failed test; tests).
+    static void ResetReporting() { s_reporting = nullptr; }
 
     /// Speed in metres per second, never negative.
     float speed() const { return speed_; }
