@@ -290,7 +290,7 @@ struct Codec<T, std::enable_if_t<std::is_class_v<T> && std::is_default_construct
                 ctx.Error(StateFieldMessage(t->name, f->name));
                 continue;
             }
-            f->read(&v, it.value(), ctx);
+            ReadField(*t, *f, &v, it.value(), ctx);
         }
     }
     static json Write(const T& v) {

@@ -26,6 +26,8 @@ struct LoadContext {
     /// Work to run once every object of the tree exists (reference resolution).
     std::vector<std::function<void()>> deferred;
     std::vector<std::string> errors;  ///< every problem found, already formatted
+    /// Refuse a field written with the value it already holds (ReadField); files set it.
+    bool refuseUnchanged = false;
     /// Where each prefab being read was used ("file: pointer"), outermost first.
     std::vector<std::string> prefabUses;
 

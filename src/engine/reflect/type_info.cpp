@@ -59,6 +59,14 @@ const json* TypeInfo::DefaultOf(const std::string& field) const {
     return it == d.end() ? nullptr : &*it;
 }
 
+bool TypeInfo::FixedDefault(const std::string& field) const {
+    const json* first = DefaultOf(field);
+    if (!first) return false;
+    if (!secondDefaults_) secondDefaults_ = makeDefaults();
+    auto it = secondDefaults_->find(field);
+    return it != secondDefaults_->end() && *it == *first;
+}
+
 void TypeInfo::Validate(Component* c, Validation& v) const {
     std::vector<const TypeInfo*> chain;
     for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
@@ -136,6 +144,20 @@ const EnumInfo* FindEnumOf(std::type_index t) {
     auto& m = reg().enums;
     auto it = m.find(t);
     return it == m.end() ? nullptr : &it->second;
+}
+
+void ReadField(const TypeInfo& type, const FieldInfo& f, void* obj, const json& j, LoadContext& ctx) {
+    if (!ctx.refuseUnchanged) return f.read(obj, j, ctx);
+    const json before = f.write(obj);
+    const size_t errors = ctx.errors.size(), queued = ctx.deferred.size();
+    f.read(obj, j, ctx);
+    if (ctx.errors.size() != errors || ctx.deferred.size() != queued) return;
+    // Files leave out what they would not change, so what a file writes is what it changes.
+    const json after = f.write(obj);
+    if (after != before || !type.FixedDefault(f.name)) return;
+    const json* def = type.DefaultOf(f.name);
+    ctx.Error(type.name + "." + f.name + " = " + j.dump() +
+              (def && *def == after ? " is its default" : " is what the prefab already gives") + "; leave it out");
 }
 
 void* AsType(Component* c, const TypeInfo* t) { return t->fromComponent ? t->fromComponent(c) : nullptr; }

@@ -93,6 +93,9 @@ struct TypeInfo {
     const json& Defaults() const;
     /// The default of one field (own or inherited), or nullptr when the type has none.
     const json* DefaultOf(const std::string& field) const;
+    /// True when two default-made instances agree on the field, so a file can repeat its default;
+    /// false for a per-instance value (an id given when the instance is made) and for no default.
+    bool FixedDefault(const std::string& field) const;
     /// Runs the checks of this type and of its bases, bases first, on a component of this type.
     void Validate(Component* c, Validation& v) const;
     /// True when this type or one of its bases declares a check.
@@ -100,6 +103,7 @@ struct TypeInfo {
 
 private:
     mutable std::optional<json> defaults_;
+    mutable std::optional<json> secondDefaults_;  // a second instance's, to tell per-instance values
 };
 
 /// Named values of a reflected enumeration.
@@ -136,6 +140,11 @@ bool CallMethod(Component* c, const std::string& name);
 bool CallMethodText(Component* c, const std::string& name, const std::string& argText, std::string& error);
 /// A routine registered under this name for the behaviour's type (invalid when none).
 Routine MakeRoutine(Behaviour* b, const std::string& name);
+/// Reads one field of `obj` (the part of it that `f` expects) from scene data. With
+/// `ctx.refuseUnchanged`, a value that leaves the field as it was is refused: a fresh instance
+/// holds `type`'s default, an override what the prefab gave. A per-instance value (see
+/// FixedDefault) and a reference path (resolved later; a default reference names nothing) pass.
+void ReadField(const TypeInfo& type, const FieldInfo& f, void* obj, const json& j, LoadContext& ctx);
 /// Pointer to the part of a component that a type's fields expect.
 void* AsType(Component* c, const TypeInfo* t);
 /// Every reflected field of a component as JSON, base fields first.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -19,6 +20,7 @@ namespace {
 std::string g_assetDir;
 PlacementHook g_placement;
 std::map<std::string, json> g_prefabCache;
+std::vector<std::pair<std::string, SceneCheckFn>> g_sceneChecks;
 constexpr int kMaxPrefabDepth = 16;
 
 const std::vector<std::string> kObjectKeys = {"name", "tag", "layer",      "active",  "transform",
@@ -44,6 +46,14 @@ public:
 
     LoadContext ctx;
     std::vector<GameObject*> sceneRoots;  // roots built by this read, in order
+    size_t ownPrefabUses = 0;             // prefab uses around the file being read (1: a prefab on its own)
+
+    /// Where each object and component this read made was written.
+    std::unordered_map<const void*, std::string> Origins() const {
+        std::unordered_map<const void*, std::string> out = objectOrigins_;
+        for (auto& [c, origin] : made_) out.emplace(c, origin);
+        return out;
+    }
 
     /// Runs the class checks of every component this read made, in the order they were made.
     /// `wholeScene` is false when a prefab is read on its own, without a scene around it.
@@ -75,6 +85,7 @@ public:
                 ctx.Error("an object name may not be empty or contain '/'");
         }
         GameObject* go = World::Get().CreateObject(name, parent);
+        objectOrigins_.emplace(go, ctx.Origin());
         if (!parent) sceneRoots.push_back(go);
         ApplyCommon(j, go);
         if (j.contains("components")) {
@@ -95,7 +106,8 @@ public:
     }
 
 private:
-    std::vector<std::pair<Component*, std::string>> made_;  // every component read, with its origin
+    std::vector<std::pair<Component*, std::string>> made_;        // every component read, with its origin
+    std::unordered_map<const void*, std::string> objectOrigins_;  // every object made, with its origin
 
     void BuildChildren(const json& j, GameObject* go, int depth) {
         if (!j.contains("children")) return;
@@ -189,7 +201,7 @@ private:
                 ctx.Error(StateFieldMessage(owner->name, f->name));
                 continue;
             }
-            f->read(AsType(c, owner), it.value(), ctx);
+            ReadField(*t, *f, AsType(c, owner), it.value(), ctx);
         }
         ctx.self = savedSelf;
     }
@@ -253,7 +265,11 @@ private:
         size_t rootsBefore = sceneRoots.size();
         ctx.scope = nullptr;
         ctx.prefabUses.push_back(usedAt);
+        // A prefab's own fields are its file's, named once when the prefab is checked on its own.
+        const bool refuse = ctx.refuseUnchanged;
+        if (ctx.prefabUses.size() > ownPrefabUses) ctx.refuseUnchanged = false;
         GameObject* go = BuildObjectScoped(*pj, parent, depth + 1);
+        ctx.refuseUnchanged = refuse;
         ctx.prefabUses.pop_back();
         if (!parent && sceneRoots.size() > rootsBefore) sceneRoots.resize(rootsBefore);
         ctx.file = savedFile;
@@ -421,11 +437,25 @@ bool ReadJsonFile(const std::string& path, json& out, std::string& err) {
 struct BuildMode {
     bool runHooks = true;    // hand the objects to the world; false: check and throw away
     bool wholeScene = true;  // the read is a whole scene, so checks may look at the rest of it
+    // Refuse fields written with the value they already hold. A field that repeats its default
+    // changes nothing in play, so the game loads such data and --check names every such field:
+    // a default changed in code then shows as fields to remove, not as levels that stop loading.
+    bool refuseUnchanged = false;
 };
+
+// The whole-scene checks see a scene whose components passed their own checks.
+void RunSceneChecks(const std::string& label, const std::vector<GameObject*>& roots,
+                    std::unordered_map<const void*, std::string> origins, std::vector<std::string>& errors) {
+    if (g_sceneChecks.empty()) return;
+    SceneCheck scene(label, roots, std::move(origins), errors);
+    for (auto& [name, check] : g_sceneChecks) check(scene);
+}
 
 /// Builds a scene's objects; returns the roots, or nothing (and no objects left) on error.
 bool Build(const json& scene, const std::string& label, std::vector<std::string>& errors, BuildMode mode) {
     Builder b(label);
+    b.ctx.refuseUnchanged = mode.refuseUnchanged;
+    b.ownPrefabUses = mode.wholeScene ? 0 : 1;
     World& w = World::Get();
     w.BeginBuild();
     if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
@@ -446,6 +476,7 @@ bool Build(const json& scene, const std::string& label, std::vector<std::string>
     b.ctx.RunDeferred();
     // Class checks see sound fields and references only, so they never repeat a reading error.
     if (b.ctx.errors.empty()) b.Validate(mode.wholeScene);
+    if (b.ctx.errors.empty() && mode.wholeScene) RunSceneChecks(label, b.sceneRoots, b.Origins(), b.ctx.errors);
     bool ok = b.ctx.errors.empty();
     if (!ok || !mode.runHooks) {
         for (auto& e : b.ctx.errors) errors.push_back(e);
@@ -471,6 +502,30 @@ void SetAssetDir(const std::string& dir) {
 }
 
 void SetPlacementHook(PlacementHook hook) { g_placement = std::move(hook); }
+
+std::string SceneCheck::OriginOf(const void* objectOrComponent) const {
+    auto it = origins_.find(objectOrComponent);
+    return it == origins_.end() ? file_ : it->second;
+}
+
+void SceneCheck::Error(const GameObject* go, const std::string& message) {
+    errors_.push_back(OriginOf(go) + ": " + message);
+}
+
+void SceneCheck::Error(const Component* c, const std::string& message) {
+    errors_.push_back(OriginOf(c) + ": " + (c->type() ? c->type()->name : std::string("?")) + ": " + message);
+}
+
+void AddSceneCheck(const std::string& name, SceneCheckFn check) {
+    for (auto& [n, fn] : g_sceneChecks)
+        if (n == name) {
+            fn = std::move(check);
+            return;
+        }
+    g_sceneChecks.emplace_back(name, std::move(check));
+}
+
+void ClearSceneChecks() { g_sceneChecks.clear(); }
 
 bool LoadSceneJson(const json& scene, const std::string& label, std::vector<std::string>& errors) {
     return Build(scene, label, errors, BuildMode{});
@@ -519,7 +574,7 @@ bool CheckAllScenes(std::vector<std::string>& errors) {
             errors.push_back(err);
             continue;
         }
-        Build(j, path, errors, BuildMode{false, true});
+        Build(j, path, errors, BuildMode{false, true, true});
     }
     std::error_code ec;
     std::vector<std::string> prefabs;
@@ -528,7 +583,7 @@ bool CheckAllScenes(std::vector<std::string>& errors) {
     std::sort(prefabs.begin(), prefabs.end());
     for (auto& p : prefabs) {
         json scene = {{"objects", json::array({json{{"prefab", p}}})}};
-        Build(scene, "prefab " + p, errors, BuildMode{false, false});
+        Build(scene, "prefab " + p, errors, BuildMode{false, false, true});
     }
     return errors.size() == before;
 }

@@ -49,6 +49,7 @@ void ResetCarriedState() {
     // The folder first: built-in assets are registered again from it.
     SetAssetDir("");
     SetPlacementHook(nullptr);
+    ClearSceneChecks();
     Assets::Reset();
     Physics::Reset();
     UiSystem::Reset();
