@@ -27,6 +27,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/world/world.h"
+#include "game/level/level_audit.h"
 #include "game/progress/util.h"
 #include "platform/ads/ad_service.h"
 #include "platform/splines/track_placement.h"
@@ -269,8 +270,10 @@ int RunApp(int argc, char** argv) {
         std::printf("%s\n", VersionText().c_str());
         return 0;
     }
-    // Scene data places objects on the track ("at"); the check and every run read it.
+    // Scene data places objects on the track ("at"), and every level keeps the game's rules; the
+    // check and every run read it.
     InstallTrackPlacement();
+    level_audit::Install();
     if (o.check) return RunCheck();
 
     // Everything that can be wrong with the input is found before anything runs or is written.
