@@ -51,11 +51,13 @@ Place Locate(const Level& level, const Vec3& p) {
 
 std::string Name(const SplineComputer* line) { return line ? rr::PathOf(line->gameObject()) : std::string("?"); }
 
-std::string Metres(float m) {
+std::string Number(float v) {
     std::ostringstream s;
-    s << std::round(m * 10) / 10 << " m";
+    s << std::round(v * 10) / 10;
     return s.str();
 }
+
+std::string Metres(float m) { return Number(m) + " m"; }
 
 void Run(rr::SceneCheck& scene) {
     Level level(scene);

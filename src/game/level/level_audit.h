@@ -80,6 +80,8 @@ bool OnLine(const SplineComputer& line, const Vec3& p, float& distance);
 Place Locate(const Level& level, const Vec3& p);
 /// The scene path of a line, for messages ("/Track/Main").
 std::string Name(const SplineComputer* line);
+/// A number for messages, to a tenth ("12.5").
+std::string Number(float v);
 /// A distance for messages ("12.5 m").
 std::string Metres(float m);
 

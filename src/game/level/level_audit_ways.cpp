@@ -205,10 +205,10 @@ void CheckStation(const Level& level, const Volume& zone, float along) {
     const float top = drive->raceSlider->maxValue, brake = drive->Deacceleration;
     const float stop = StoppingDistance(top, brake);
     if (!(stop > 0))
-        level.scene.Error(drive, "the throttle's top speed (raceSlider's maxValue " + std::to_string(top) +
-                                     ") does not move the train");
+        level.scene.Error(
+            drive, "the throttle's top speed (raceSlider's maxValue " + Number(top) + ") does not move the train");
     else if (!std::isfinite(stop))
-        level.scene.Error(drive, "Deacceleration = " + std::to_string(brake) + " never brings the train to a stop");
+        level.scene.Error(drive, "Deacceleration = " + Number(brake) + " never brings the train to a stop");
     else if (along < stop)
         level.scene.Error(zone.owner, "the parking zone starts " + Metres(along) +
                                           " along the way from the train's start, within the " + Metres(stop) +
