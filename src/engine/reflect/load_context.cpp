@@ -1,6 +1,7 @@
 #include "engine/reflect/load_context.h"
 
 #include "engine/core/game_object.h"
+#include "engine/reflect/type_info.h"
 #include "engine/world/world.h"
 
 namespace rr {
@@ -55,6 +56,19 @@ void Validation::ForEachComponent(const std::function<void(Component*)>& fn) con
         for (auto& c : go->components())
             if (!c->destroyed()) fn(c.get());
     });
+}
+
+std::string SceneCheck::OriginOf(const void* objectOrComponent) const {
+    auto it = origins_.find(objectOrComponent);
+    return it == origins_.end() ? file_ : it->second;
+}
+
+void SceneCheck::Error(const GameObject* go, const std::string& message) {
+    errors_.push_back(OriginOf(go) + ": " + message);
+}
+
+void SceneCheck::Error(const Component* c, const std::string& message) {
+    errors_.push_back(OriginOf(c) + ": " + (c->type() ? c->type()->name : std::string("?")) + ": " + message);
 }
 
 std::string PathOf(const GameObject* go) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,35 @@ private:
     std::string type_;
     std::vector<std::string>& errors_;
     bool scene_;
+};
+
+/// What a whole-scene check is handed: a scene just built, with every field and reference set and
+/// every component's own check passed, before any hook; where each of its objects and components
+/// was written; and where to report.
+class SceneCheck {
+public:
+    /// `file` names the scene in messages; `origins` maps each object and component the read made
+    /// to its "file: pointer" (for a part of a prefab, followed by where the prefab was used).
+    SceneCheck(std::string file, std::vector<GameObject*> roots, std::unordered_map<const void*, std::string> origins,
+               std::vector<std::string>& errors)
+        : file_(std::move(file)), roots_(std::move(roots)), origins_(std::move(origins)), errors_(errors) {}
+
+    /// The scene's file, as its messages name it.
+    const std::string& file() const { return file_; }
+    /// The top-level objects of the scene, in file order.
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    /// "file: pointer" of an object or component of the scene (the file alone for one it did not make).
+    std::string OriginOf(const void* objectOrComponent) const;
+    /// Records "file: pointer: message" for an object of the scene.
+    void Error(const GameObject* go, const std::string& message);
+    /// Records "file: pointer: Type: message" for a component, as its own checks would.
+    void Error(const Component* c, const std::string& message);
+
+private:
+    std::string file_;
+    std::vector<GameObject*> roots_;
+    std::unordered_map<const void*, std::string> origins_;
+    std::vector<std::string>& errors_;
 };
 
 /// The scene path of an object ("/Canvas/HUD/Throttle"), as written in dumps.

@@ -503,19 +503,6 @@ void SetAssetDir(const std::string& dir) {
 
 void SetPlacementHook(PlacementHook hook) { g_placement = std::move(hook); }
 
-std::string SceneCheck::OriginOf(const void* objectOrComponent) const {
-    auto it = origins_.find(objectOrComponent);
-    return it == origins_.end() ? file_ : it->second;
-}
-
-void SceneCheck::Error(const GameObject* go, const std::string& message) {
-    errors_.push_back(OriginOf(go) + ": " + message);
-}
-
-void SceneCheck::Error(const Component* c, const std::string& message) {
-    errors_.push_back(OriginOf(c) + ": " + (c->type() ? c->type()->name : std::string("?")) + ": " + message);
-}
-
 void AddSceneCheck(const std::string& name, SceneCheckFn check) {
     for (auto& [n, fn] : g_sceneChecks)
         if (n == name) {

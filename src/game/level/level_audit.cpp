@@ -5,7 +5,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/reflect/load_context.h"
+#include "game/level/level_audit_junctions.h"
+#include "game/level/level_audit_scenery.h"
+#include "game/level/level_audit_ways.h"
 #include "game/level/trainselection.h"
 #include "platform/splines/spline_computer.h"
 
@@ -47,6 +51,12 @@ Place Locate(const Level& level, const Vec3& p) {
         }
     }
     return best;
+}
+
+Collider* TriggerOf(const GameObject* go) {
+    for (auto& c : go->components())
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->isTrigger && !c->destroyed()) return col;
+    return nullptr;
 }
 
 std::string Name(const SplineComputer* line) { return line ? rr::PathOf(line->gameObject()) : std::string("?"); }

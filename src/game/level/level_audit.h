@@ -5,26 +5,25 @@
 // pointer of the object or component it concerns (for a part of a prefab, also where the prefab
 // was used).
 //
-// - Junctions (level_audit_junctions.cpp): every control point with a junction record and a
+// - Junctions (level_audit_junctions.h): every control point with a junction record and a
 //   connection is armed by one turn_spline that agrees with the connection, and the junction's left
 //   and right triggers sit on the same line after the indicator that opens the choice and before
 //   the junction's first point; the indicator shows one branch, one that exists and leads on.
-// - Ways (level_audit_ways.cpp): from the roster's start, following connections, exactly one way
+// - Ways (level_audit_ways.h): from the roster's start, following connections, exactly one way
 //   reaches a station's parking zone; every other way ends in a dead-end volume laid out like the
 //   buffer stop's (a trigger tagged "deadend", its crash effect as its next sibling) before the end
 //   of its line. The longest train fits the zone, and a train at top speed can brake before it.
-// - Scenery (level_audit_scenery.cpp): meshes that are not track, train, HUD or a trigger keep
-//   clear of every line and every trigger volume.
+// - Scenery (level_audit_scenery.h): meshes below the scene's "Scenery" object, and every other
+//   mesh that is not track, train, HUD or a trigger, keep clear of every line and trigger volume.
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/scene/scene_loader.h"
-#include "game/junction/turn.h"
 
+class Collider;
 class Component;
 class GameObject;
-class Indicator;
 class SplineComputer;
 class Trainselection;
 
@@ -59,25 +58,13 @@ struct Level {
     }
 };
 
-/// A branch of a junction: the control point a turn_spline arms for its turn.
-struct Branch {
-    Turn turn = Turn::none;          ///< the trigger's turn
-    SplineComputer* line = nullptr;  ///< the line the junction is on
-    int point = 0;                   ///< the control point armed, whose connection is the branch
-};
-
-/// A junction as the rules found it: the indicator that opens the choice and the branches armed
-/// by the triggers after it.
-struct Junction {
-    Indicator* indicator = nullptr;  ///< the panel's volume before the junction
-    std::vector<Branch> branches;    ///< one per trigger, in file order
-};
-
 /// The distance along `line` of the curve point nearest to `p`, when `p` lies within kOnLine of it
 /// across the line (heights do not count); false otherwise.
 bool OnLine(const SplineComputer& line, const Vec3& p, float& distance);
 /// The line among the level's nearest to `p` that `p` lies on, with the distance along it.
 Place Locate(const Level& level, const Vec3& p);
+/// The object's first trigger collider, or nullptr: what a train's sensor enters.
+Collider* TriggerOf(const GameObject* go);
 /// The scene path of a line, for messages ("/Track/Main").
 std::string Name(const SplineComputer* line);
 /// A number for messages, to a tenth ("12.5").
@@ -89,11 +76,4 @@ std::string Metres(float m);
 void Run(rr::SceneCheck& scene);
 /// Makes every scene load and --check run the level rules (the app does at start-up).
 void Install();
-
-/// The junction rules; returns the junctions found, for the rules of the ways.
-std::vector<Junction> CheckJunctions(const Level& level);
-/// The rules of the ways through the track, the station and the dead ends.
-void CheckWays(const Level& level, const std::vector<Junction>& junctions);
-/// The scenery's clearances.
-void CheckScenery(const Level& level);
 }  // namespace level_audit

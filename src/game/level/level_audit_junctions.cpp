@@ -5,6 +5,8 @@
 // lie on its line between the Indicator that opens the choice and the junction's first point: the
 // choice must be open before the train reaches a trigger, and armed before the train reaches the
 // point. The indicator shows one arrow, of a branch the junction has.
+#include "game/level/level_audit_junctions.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,7 +14,6 @@
 #include "engine/core/game_object.h"
 #include "game/junction/indicator.h"
 #include "game/junction/turn_spline.h"
-#include "game/level/level_audit.h"
 #include "platform/splines/junction_control.h"
 #include "platform/splines/spline_computer.h"
 
@@ -156,6 +157,13 @@ std::vector<Junction> CheckJunctions(const Level& level) {
     }
 
     std::vector<Indicator*> indicators = level.Find<Indicator>();
+    // Both act when the train's sensor enters their volume.
+    for (Indicator* ind : indicators)
+        if (!TriggerOf(ind->gameObject()))
+            level.scene.Error(ind, "has no trigger collider: the train's sensor never enters it");
+    for (turn_spline* t : level.Find<turn_spline>())
+        if (!TriggerOf(t->gameObject()))
+            level.scene.Error(t, "has no trigger collider: the train's sensor never enters it");
     std::vector<Junction> junctions;
     for (const Trigger& t : triggers) {
         Indicator* ind = IndicatorFor(t, indicators, points, level);

@@ -1,8 +1,10 @@
-// Scenery keeps clear of the lines and of the trigger volumes. Scenery is every mesh that is not
-// part of the track (below the object that lays the track or below a line: buffer stops, stations,
-// signs and the like stand there on purpose), of a train (below the roster), of the HUD (below a
-// Canvas), and not on an object with a trigger volume. A mesh that lies wholly below the rails
-// (the ground, water) passes under everything.
+// Scenery keeps clear of the lines and of the trigger volumes. Scenery is every mesh below the
+// scene's "Scenery" object, and every other mesh that is not part of the track (below the object that lays the track or
+// below a line: buffer stops, stations, signs and the like stand there on purpose), of a train (below the roster), of
+// the HUD (below a Canvas), and not on an object with a trigger volume. A mesh that lies wholly below the rails (the
+// ground, water) passes under everything.
+#include "game/level/level_audit_scenery.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,7 +15,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "game/dressing/track_layer.h"
-#include "game/level/level_audit.h"
 #include "game/level/trainselection.h"
 #include "platform/splines/spline_computer.h"
 
@@ -40,10 +41,11 @@ bool Below(const GameObject* go, const GameObject* root) {
     return false;
 }
 
-bool HasTrigger(const GameObject* go) {
-    for (auto& c : go->components())
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->isTrigger) return true;
-    return false;
+// Below the scene's own "Scenery" object.
+bool InScenery(const GameObject* go) {
+    const Transform* t = go->transform();
+    while (t->parent()) t = t->parent();
+    return t->gameObject()->name == "Scenery";
 }
 
 // A line's points, a metre apart, and the box around them.
@@ -118,7 +120,7 @@ void CheckMesh(const Level& level, const MeshRenderer& mesh, const std::vector<S
     const rr::Shape shape =
         rr::Shape::MakeBox((box.min + box.max) * 0.5f, Quat(1, 0, 0, 0), (box.max - box.min) * 0.5f);
     for (Collider* t : triggers)
-        if (rr::Overlap(shape, t->WorldShape()))
+        if (t->gameObject() != go && rr::Overlap(shape, t->WorldShape()))
             level.scene.Error(go, "scenery overlaps the trigger volume '" + rr::PathOf(t->gameObject()) + "'");
 }
 }  // namespace
@@ -133,7 +135,8 @@ void CheckScenery(const Level& level) {
     for (Collider* c : level.Find<Collider>())
         if (c->isTrigger && !Below(c->gameObject(), level.roster->gameObject())) triggers.push_back(c);
     for (MeshRenderer* mesh : level.Find<MeshRenderer>())
-        if (mesh->mesh && !TrackTrainOrHud(mesh->gameObject()) && !HasTrigger(mesh->gameObject()))
+        if (mesh->mesh &&
+            (InScenery(mesh->gameObject()) || (!TrackTrainOrHud(mesh->gameObject()) && !TriggerOf(mesh->gameObject()))))
             CheckMesh(level, *mesh, lines, triggers);
 }
 }  // namespace level_audit

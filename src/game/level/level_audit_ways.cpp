@@ -3,6 +3,8 @@
 // continuation), at a junction point it may leave or stay, and at the end of a line it stops. Each
 // way ends at the first station zone or dead-end volume it meets, or at the end of a line. Exactly
 // one way ends in a station's parking zone; every other one ends in a dead end.
+#include "game/level/level_audit_ways.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,7 +16,6 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/slider.h"
 #include "game/junction/indicator.h"
-#include "game/level/level_audit.h"
 #include "game/level/train_input_controller.h"
 #include "game/level/trainselection.h"
 #include "game/station/parking_point.h"
@@ -89,12 +90,6 @@ float HalfAlong(const Collider& c, const Vec3& dir) {
     float h = 0;
     for (int k = 0; k < 3; ++k) h += std::fabs(glm::dot(s.axis[k], dir)) * s.half[k];
     return h;
-}
-
-Collider* TriggerOf(GameObject* go) {
-    for (auto& c : go->components())
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->isTrigger) return col;
-    return nullptr;
 }
 
 // Where a volume lies on the level's lines (it may lie on several where lines run together).
