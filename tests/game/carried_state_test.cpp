@@ -169,6 +169,7 @@ struct Carried {
 
 TEST_F(CarriedStateTest, EverySubsystemAndServiceStartsAgainAsANewProcessHasIt) {
     const fs::path dir = fs::temp_directory_path() / ("rr_carried_" + std::to_string(::getpid()));
+    int sceneChecks = 0;  // runs of a whole-scene check
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     std::ofstream(dir / "build.json") << R"({"scenes": ["Boot", "Menu"]})";
@@ -251,6 +252,14 @@ TEST_F(CarriedStateTest, EverySubsystemAndServiceStartsAgainAsANewProcessHasIt) 
              json scene = R"({"objects": [{"name": "Coin", "at": {"spline": "/None", "distance": 1}}]})"_json;
              rr::LoadSceneJson(scene, "probe.json", errors);
              return errors.size() == 1 && errors[0].find("track placement is not available") != std::string::npos;
+         }},
+        {"the whole-scene checks",
+         [&] { rr::AddSceneCheck("probe", [&sceneChecks](rr::SceneCheck&) { ++sceneChecks; }); },
+         [&] {
+             sceneChecks = 0;
+             std::vector<std::string> errors;
+             rr::LoadSceneJson(json::parse(R"({"objects": []})"), "probe.json", errors);
+             return sceneChecks == 0;
          }},
         {"the quality level", [] { QualitySettings::SetQualityLevel(QualitySettings::kDefaultLevel + 1); },
          [] { return QualitySettings::GetQualityLevel() == QualitySettings::kDefaultLevel; }},
