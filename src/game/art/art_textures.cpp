@@ -128,7 +128,14 @@ Texture MakeGrass() {
 
 Texture MakeAutumnGrass() {
     const int n = kGroundSize;
-    Texture t = Texture::Noise(n, 23, 8, Rgb(112, 92, 46), Rgb(170, 142, 72));
+    Texture t = Texture::Noise(n, 23, 8, Rgb(114, 92, 44), Rgb(168, 140, 68));
+    // Patches where the summer green still shows through the straw.
+    Texture patches = Texture::Noise(n, 29, 3, Rgb(0, 0, 0), Rgb(255, 255, 255));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float g = std::clamp((patches.GetPixel(x, y).r - 0.55f) * 3.0f, 0.0f, 0.6f);
+            t.SetPixel(x, y, Mix(t.GetPixel(x, y), Rgb(96, 108, 50), g));
+        }
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             uint32_t h = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 31);
@@ -185,18 +192,18 @@ Texture MakeSnow() {
 Texture MakeSand() {
     const int n = kGroundSize;
     constexpr float kTau = 6.28318530718f;
-    Texture t = Texture::Noise(n, 53, 4, Rgb(206, 164, 108), Rgb(234, 198, 140));
+    Texture t = Texture::Noise(n, 53, 4, Rgb(198, 150, 98), Rgb(226, 184, 128));
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const float u = static_cast<float>(x) / static_cast<float>(n);
             const float v = static_cast<float>(y) / static_cast<float>(n);
             // Wind ripples: whole waves across the picture, bent by a slower wave so they wander
             // yet still meet themselves at the edges.
-            const float phase =
-                kTau * (9.0f * v + 0.6f * std::sin(kTau * 2.0f * u) + 0.25f * std::sin(kTau * 5.0f * u));
+            const float phase = kTau * (6.0f * v + 0.5f * std::sin(kTau * (u + v)) +
+                                        0.35f * std::sin(kTau * (3.0f * u - v)) + 0.1f * std::sin(kTau * 7.0f * u));
             const float ripple = std::sin(phase);
             // A sharp crest facing the wind, a soft trough behind it.
-            const float shade = ripple > 0 ? 1.0f + 0.07f * ripple : 1.0f + 0.12f * ripple;
+            const float shade = ripple > 0 ? 1.0f + 0.035f * ripple : 1.0f + 0.06f * ripple;
             const float grain = 0.94f + 0.1f * Unit(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 59));
             Color c = Scale(t.GetPixel(x, y), shade * grain);
             c.r = std::min(c.r, 1.0f);

@@ -121,13 +121,22 @@ Mesh BuildSnowTree() {
         float y, radius, height;
     };
     const Tier tiers[] = {{1.1f, 2.05f, 2.5f}, {2.2f, 1.7f, 2.3f}, {3.3f, 1.3f, 2.0f}, {4.3f, 0.85f, 1.7f}};
+    const int segments = 9;
     for (const Tier& t : tiers) {
-        kit.Cone(1, Vec3(0, t.y, 0), t.radius, t.height, 9);
-        // Snow lies on the upper part of each tier: a cone on the same axis just proud of the
-        // needles, leaving their dark skirt showing below.
-        const float bare = 0.45f;
-        kit.Cone(2, Vec3(0, t.y + t.height * bare - 0.02f, 0), t.radius * (1 - bare) + 0.1f,
-                 t.height * (1 - bare) + 0.12f, 9);
+        kit.Cone(1, Vec3(0, t.y, 0), t.radius, t.height, segments);
+        // Snow lies on the upper part of each tier, just proud of the needles, its lower edge
+        // hanging in drifts between the branches so the dark skirt shows in teeth below it.
+        auto needlesAt = [&](float y) { return t.radius * (1.0f - (y - t.y) / t.height); };
+        const float edge = t.y + t.height * 0.4f, drift = t.height * 0.16f;
+        std::vector<Vec3> rim;
+        for (int k = 0; k < 2 * segments; ++k) {
+            const float angle = kPi * static_cast<float>(k) / static_cast<float>(segments);
+            const float y = k % 2 ? edge - drift : edge;
+            const float r = needlesAt(y) + 0.1f;
+            rim.push_back(Vec3(std::cos(angle) * r, y, std::sin(angle) * r));
+        }
+        const std::vector<Vec3> top(rim.size(), Vec3(0, t.y + t.height + 0.1f, 0));
+        kit.Skin(2, {rim, top}, true, true, 0.0f);
     }
     Mesh m = kit.Finish();
     FlatShade(m);
@@ -186,10 +195,12 @@ Mesh BuildShrub() {
         Vec3 centre, radii;
         float tone;
     };
-    const Clump clumps[] = {{{0, 0.42f, 0}, {0.95f, 0.62f, 0.85f}, 1.0f},
-                            {{0.75f, 0.3f, 0.35f}, {0.6f, 0.45f, 0.55f}, 0.85f},
-                            {{-0.65f, 0.28f, -0.35f}, {0.62f, 0.42f, 0.55f}, 0.92f},
-                            {{0.1f, 0.26f, -0.72f}, {0.5f, 0.38f, 0.45f}, 0.8f}};
+    const Clump clumps[] = {{{0, 0.55f, 0}, {0.85f, 0.7f, 0.8f}, 1.0f},
+                            {{0.72f, 0.35f, 0.4f}, {0.55f, 0.48f, 0.5f}, 0.84f},
+                            {{-0.68f, 0.32f, -0.3f}, {0.58f, 0.45f, 0.52f}, 0.92f},
+                            {{0.12f, 0.3f, -0.75f}, {0.5f, 0.42f, 0.45f}, 0.8f},
+                            {{-0.3f, 0.3f, 0.72f}, {0.5f, 0.4f, 0.46f}, 0.88f},
+                            {{0.3f, 0.95f, 0.15f}, {0.45f, 0.4f, 0.42f}, 1.05f}};
     float seed = 0.7f;
     for (const Clump& c : clumps) {
         kit.Tint(Color{c.tone, c.tone, c.tone * 0.95f, 1});
