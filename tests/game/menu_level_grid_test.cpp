@@ -147,6 +147,37 @@ TEST_F(LevelGridTest, ALevelSceneMissingFromTheBuildListEndsTheLevels) {
     }
 }
 
+// Scene data that would break the level numbers, or leave the grid without buttons, is refused at
+// load (and so by --check), with nothing built.
+TEST_F(LevelGridTest, TheChecksRefuseAGridWithObjectsOfItsOwnOrNoButtonPrefab) {
+    MenuFolder folder(3);
+    const struct {
+        rr::json grid;
+        rr::json children;
+        const char* error;  // nullptr: loads
+    } cases[] = {
+        {{{"type", "LevelGrid"}}, rr::json::array(), nullptr},
+        {{{"type", "LevelGrid"}}, {{{"name", "Ring"}}}, "the grid holds objects of its own"},
+        {{{"type", "LevelGrid"}, {"prefab", "Nope"}}, rr::json::array(), "prefab 'Nope' is not a prefab"},
+        {{{"type", "LevelGrid"}, {"prefab", ""}}, rr::json::array(), "prefab '' is not a prefab"},
+        {{{"type", "LevelGrid"}, {"columns", 0}}, rr::json::array(), "columns is 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid.dump() + c.children.dump());
+        Unload();
+        std::vector<std::string> errors;
+        const bool ok =
+            rr::LoadSceneJson({{"objects", {{{"name", "Grid"}, {"components", {c.grid}}, {"children", c.children}}}}},
+                              "grid.json", errors);
+        EXPECT_EQ(ok, c.error == nullptr);
+        if (!c.error) continue;
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("grid.json"), std::string::npos) << errors[0];
+        EXPECT_FALSE(Exists("/Grid"));
+    }
+}
+
 TEST_F(LevelGridTest, LocksAndClearedMarksFollowTheProgressAcrossTwentyFourLevels) {
     for (int L : {0, 1, 11, 22, 23, 24, 40}) {
         SCOPED_TRACE("progress " + std::to_string(L));
