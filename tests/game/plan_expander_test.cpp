@@ -366,6 +366,31 @@ TEST_F(PlanExpanderTest, NoFieldRepeatsItsDefault) {
     };
     for (const json& s : scenes) walk(s, s["name"].get<std::string>());
     EXPECT_GT(checked, 100);
+
+    // The records of a spline's connections too, wherever they are written.
+    const rr::TypeInfo* connection = rr::FindType("SplineConnection");
+    ASSERT_TRUE(connection);
+    int connections = 0;
+    std::function<void(const json&)> records = [&](const json& j) {
+        if (j.is_array())
+            for (const json& e : j) records(e);
+        if (!j.is_object()) return;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() != "connections") {
+                records(it.value());
+                continue;
+            }
+            for (const json& c : it.value())
+                for (auto f = c.begin(); f != c.end(); ++f) {
+                    ++connections;
+                    const json* d = connection->DefaultOf(f.key());
+                    ASSERT_TRUE(d) << f.key();
+                    EXPECT_NE(*d, f.value()) << "SplineConnection." << f.key();
+                }
+        }
+    };
+    for (const json& s : scenes) records(s);
+    EXPECT_GT(connections, 20);
 }
 
 // The weather a plan starts with, and its weather button: the level opens in that look after its

@@ -2,6 +2,19 @@
 // A level plan as read from assets/levels/NN.json: the main line and its chain of junctions, each
 // line with what stands along it, and the level's look. Distances are metres along a line from its
 // first point; every `where` is "file: pointer" of the value in the plan, for messages.
+//
+//   {"scene": "Railway Track1", "title": "First junction", "description": "One line for the menu.",
+//    "theme": "green", "seed": 1, "density": 1, "time": "day", "weather": "clear", "weatherButton": true,
+//    "main": {                                         a line:
+//      "track": [{"straight": 560}, {"curve": 30, "radius": 400, "side": "left"}],
+//      "coins": [120], "fountains": 40, "river": {"at": 0, "side": "left", "offset": 45},
+//      "signals": [{"at": 300, "sensor": 100, "road": {"at": 80, "side": "right", "offset": 60}}],
+//      "junction": {"at": 320, "leadsOn": "right", "sign": 120, "gap": 15,
+//                   "left": LINE, "right": LINE}}}      the branch that leads on: a junction or
+//                                                       "station": {"at": 750, "zone": 40}
+//
+// Only the branch that leads on carries a junction or the station; the way on ends in the line
+// with the station. The other branch, and a line past its junction, end in a buffer stop.
 #include <cstdint>
 #include <memory>
 #include <optional>

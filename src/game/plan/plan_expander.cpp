@@ -170,14 +170,12 @@ bool ExpandPlan(const LevelPlan& plan, json& scene, std::vector<std::string>& er
                {{{"type", "MeshRenderer"}, {"mesh", "mesh:plane"}, {"materials", json::array({theme.ground})}}})}}});
     for (json& o : ScatterScenery(paths, lines, covered, ground, theme, plan.seed, plan.density)) scenery.push_back(o);
 
+    // The siding's last point leads onto the main line's first ("targetPoint" 0, the default).
+    json toMain = {{"point", static_cast<int>(siding.size()) - 1}, {"spline", "/Track/Main"}};
     json roster = {
         {"prefab", "Roster"},
         {"override", json::array({{{"path", "./Siding"},
-                                   {"fields",
-                                    {{"SplineComputer",
-                                      {{"connections", json::array({{{"point", static_cast<int>(siding.size()) - 1},
-                                                                     {"spline", "/Track/Main"},
-                                                                     {"targetPoint", 0}}})}}}}}}})}};
+                                   {"fields", {{"SplineComputer", {{"connections", json::array({toMain})}}}}}}})}};
 
     scene = {
         {"name", plan.scene},

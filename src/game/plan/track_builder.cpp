@@ -98,12 +98,12 @@ json TrackBuilder::Spline(const LaidLine& l) const {
         points.push_back(p);
     }
     json spline = {{"type", "SplineComputer"}};
-    if (l.leftLine >= 0)
-        spline["connections"] = json::array(
-            {{{"point", l.left}, {"spline", Path(lines_[static_cast<size_t>(l.leftLine)].name)}, {"targetPoint", 0}},
-             {{"point", l.right},
-              {"spline", Path(lines_[static_cast<size_t>(l.rightLine)].name)},
-              {"targetPoint", 0}}});
+    // Each branch carries on from its first point: "targetPoint" 0, the default, is left out.
+    if (l.leftLine >= 0) {
+        json toLeft = {{"point", l.left}, {"spline", Path(lines_[static_cast<size_t>(l.leftLine)].name)}};
+        json toRight = {{"point", l.right}, {"spline", Path(lines_[static_cast<size_t>(l.rightLine)].name)}};
+        spline["connections"] = json::array({toLeft, toRight});
+    }
     return {{"name", l.name}, {"components", json::array({spline})}, {"children", points}};
 }
 
