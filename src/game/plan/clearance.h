@@ -32,12 +32,14 @@ private:
     };
     void Insert(int index, const Vec2& lo, const Vec2& hi);
     static float ShapeDistance(const Shape& s, const Vec2& p);
-    int64_t Key(int x, int z) const { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
+    static uint64_t Key(int x, int z) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+    }
     int Cell(float v) const;
 
     float cell_;
     std::vector<Shape> shapes_;
-    std::unordered_map<int64_t, std::vector<int>> grid_;
+    std::unordered_map<uint64_t, std::vector<int>> grid_;
     mutable std::vector<uint32_t> seen_;  // per shape, the query that last measured it
     mutable uint32_t query_ = 0;
 };

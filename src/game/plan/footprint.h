@@ -13,9 +13,9 @@ namespace plan {
 /// A rectangle on the ground: its centre (x, z), half its size along its own x and z, and the
 /// heading its z side faces (radians, as a line's heading).
 struct GroundRect {
-    Vec2 centre{0, 0};
-    Vec2 half{0, 0};
-    float heading = 0;
+    Vec2 centre{0, 0};  ///< its middle (x, z)
+    Vec2 half{0, 0};    ///< half its size along its own x and z
+    float heading = 0;  ///< radians from +z towards +x
 };
 
 /// A prefab's file as JSON (null when it is missing or not JSON).

@@ -27,78 +27,82 @@ enum class Side { left, right };
 
 /// One piece of a line: a straight of `length` metres, or a curve turning `degrees` at `radius`.
 struct Piece {
-    bool curve = false;  ///< a curve (else a straight)
-    float length = 0;    ///< metres along the piece (a curve's arc length)
-    float degrees = 0;   ///< how far a curve turns
-    float radius = 0;    ///< a curve's radius, metres
-    Side side = Side::left;
+    bool curve = false;      ///< a curve (else a straight)
+    float length = 0;        ///< metres along the piece (a curve's arc length)
+    float degrees = 0;       ///< how far a curve turns
+    float radius = 0;        ///< a curve's radius, metres
+    Side side = Side::left;  ///< the way a curve turns
 };
 
 /// Something set beside the line (a road, a river), `offset` metres to one side of the point `at`.
 struct Beside {
-    float at = 0;
-    Side side = Side::left;
-    float offset = 0;
-    std::string where;
+    float at = 0;            ///< where along the line
+    Side side = Side::left;  ///< which side of the line
+    float offset = 0;        ///< metres out from the line
+    std::string where;       ///< where the plan says it
 };
 
 /// A signal at `at`, turned green when the train passes its sensor at `sensor`; with a road beside
 /// the line, the same sensor sends the road's van on its way.
 struct Signal {
-    float at = 0;
-    float sensor = 0;
-    std::optional<Beside> road;
-    std::string where;
+    float at = 0;                ///< where the signal stands
+    float sensor = 0;            ///< where its sensor lies, before it
+    std::optional<Beside> road;  ///< a road beside the line, its van sent by the sensor
+    std::string where;           ///< where the plan says it
 };
 
 /// The station: where its platform stands, and the parking zone's length (0: the prefab's own).
 struct Station {
-    float at = 0;
-    float zone = 0;
-    std::string where;
+    float at = 0;       ///< the platform's place (its middle)
+    float zone = 0;     ///< the parking zone's length, metres
+    std::string where;  ///< where the plan says it
 };
 
 struct Junction;
 
 /// One line of track (a spline) and what stands along it.
 struct Line {
-    std::vector<Piece> track;
-    float length = 0;          ///< the sum of the pieces
-    std::vector<float> coins;  ///< where each coin run starts
-    std::vector<Signal> signals;
-    std::optional<Station> station;
+    std::vector<Piece> track;            ///< the pieces, in order
+    float length = 0;                    ///< the sum of the pieces
+    std::vector<float> coins;            ///< where each coin run starts
+    std::vector<Signal> signals;         ///< the signals along the line
+    std::optional<Station> station;      ///< the station, on the line the way on ends in
     std::optional<float> fountains;      ///< where the fountains stand
     std::optional<Beside> river;         ///< a river alongside
     std::unique_ptr<Junction> junction;  ///< the junction on this line, if any
-    std::string where;
+    std::string where;                   ///< where the plan gives the line
 };
 
 /// A junction on a line: the left branch leaves at `at`, the right one `gap` metres later; the
 /// line itself runs on to a buffer stop, as does the branch that does not lead on.
 struct Junction {
-    float at = 0;
-    float sign = 0;  ///< how far before `at` the warning sign stands
-    float gap = 0;   ///< metres between the two branch points
-    Side leadsOn = Side::left;
-    Line left, right;
-    std::string where;
+    float at = 0;               ///< where the left branch leaves the line
+    float sign = 0;             ///< how far before `at` the warning sign stands
+    float gap = 0;              ///< metres between the two branch points
+    Side leadsOn = Side::left;  ///< the branch that leads on
+    Line left;                  ///< the left branch
+    Line right;                 ///< the right branch
+    std::string where;          ///< where the plan gives the junction
 
     /// The branch that leads on.
     Line& way() { return leadsOn == Side::left ? left : right; }
+    /// The branch that leads on.
     const Line& way() const { return leadsOn == Side::left ? left : right; }
 };
 
 /// A whole level plan.
 struct LevelPlan {
-    std::string file;  ///< the plan file, for messages
-    std::string scene, title, description;
-    std::string theme;
-    std::string themeWhere;  ///< where the plan names its theme
-    uint64_t seed = 0;
-    float density = 1;   ///< scenery per metre of line, relative to the usual
-    bool night = false;  ///< the level starts at night
-    std::string weather = "clear";
-    bool weatherButton = true;
-    Line main;
+    std::string file;               ///< the plan file, for messages
+    std::string scene;              ///< the scene it is ("Railway TrackN")
+    std::string title;              ///< the short name in the level select
+    std::string description;        ///< the line in the level select
+    std::string theme;              ///< the scenery theme's name
+    std::string themeWhere;         ///< where the plan names its theme
+    uint64_t seed = 0;              ///< where the scenery falls
+    float density = 1;              ///< scenery per metre of line, relative to the usual
+    bool night = false;             ///< the level starts at night
+    std::string weather = "clear";  ///< the weather it starts in: clear, cloudy, rain or snow
+    bool weatherButton = true;      ///< the HUD has the weather button
+    Line main;                      ///< the main line
 };
 }  // namespace plan

@@ -14,13 +14,15 @@
 namespace plan {
 /// The ground's rectangle (x, z), upright.
 struct GroundArea {
-    Vec2 lo{0, 0}, hi{0, 0};
+    Vec2 lo{0, 0};  ///< the corner of least x and z
+    Vec2 hi{0, 0};  ///< the corner of most x and z
 };
 
-/// How far a piece reaches out from where it stands at scale 1, metres, and how much room it
-/// keeps from a line beyond that (a tree clears the ballast and a walkway).
+/// How far a tree reaches out from where it stands at scale 1, metres.
 constexpr float kTreeReach = 3;
+/// How far a hill reaches out at scale 1 (its mound's radius with the ripple), metres.
 constexpr float kHillReach = 34;
+/// The room a piece keeps from a line beyond its reach: the ballast and a walkway, metres.
 constexpr float kLineRoom = 7;
 
 /// The scenery objects (children of /Scenery after the ground), in the order trees, hills,

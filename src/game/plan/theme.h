@@ -15,12 +15,20 @@
 namespace plan {
 /// A theme as its file gives it; JSON values go into the scene as they are.
 struct Theme {
-    std::string name, file;
-    std::string ground;                             ///< the ground's material ("mat:…")
-    std::vector<std::string> trees, groves, hills;  ///< prefab names
-    rr::json lightIntensity, lightColor, lightRotation;
-    rr::json ambientLight, fog, fogColor, fogDensity;  ///< null where the theme leaves them out
-    std::string skybox;                                ///< the level's own sky ("mat:…")
+    std::string name;                 ///< the theme's name
+    std::string file;                 ///< its file, for messages
+    std::string ground;               ///< the ground's material ("mat:…")
+    std::vector<std::string> trees;   ///< prefabs scattered singly beside the line
+    std::vector<std::string> groves;  ///< prefabs placed in small clusters
+    std::vector<std::string> hills;   ///< prefabs far from the line
+    rr::json lightIntensity;          ///< the sun's intensity (null, as all below: left out)
+    rr::json lightColor;              ///< the sun's colour
+    rr::json lightRotation;           ///< the sun's Euler angles
+    rr::json ambientLight;            ///< the ambient colour [r, g, b]
+    rr::json fog;                     ///< fog on or off
+    rr::json fogColor;                ///< the fog's colour
+    rr::json fogDensity;              ///< the fog's density
+    std::string skybox;               ///< the level's own sky ("mat:…")
 };
 
 /// Reads assets/themes/NAME.json; false with messages naming the file (or, for a theme that does
