@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -114,6 +115,28 @@ int RunCheck() {
     return 0;
 }
 
+// Scene data with each object's keys in the order a hand-written scene has them (name first,
+// children last), so a printed expansion reads like a level file.
+nlohmann::ordered_json InFileOrder(const json& j) {
+    static const char* const kFirst[] = {"name", "prefab", "type", "tag", "layer", "active", "transform", "rect", "at"};
+    static const char* const kLast[] = {"components", "fields", "override", "children", "objects"};
+    if (j.is_array()) {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (const json& e : j) out.push_back(InFileOrder(e));
+        return out;
+    }
+    if (!j.is_object()) return nlohmann::ordered_json(j);
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const char* k : kFirst)
+        if (j.contains(k)) out[k] = InFileOrder(j[k]);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!out.contains(it.key()) && std::find(std::begin(kLast), std::end(kLast), it.key()) == std::end(kLast))
+            out[it.key()] = InFileOrder(it.value());
+    for (const char* k : kLast)
+        if (j.contains(k)) out[k] = InFileOrder(j[k]);
+    return out;
+}
+
 // --expand: the scene data a level is made of, as the loader would build it: a level plan file
 // expanded, or a scene by name or build index (a plan's expansion or a scene file as it is).
 int RunExpand(const std::string& level) {
@@ -149,7 +172,7 @@ int RunExpand(const std::string& level) {
                    (errors.size() == 1 ? " error" : " errors"));
         return kUsageError;
     }
-    std::printf("%s\n", scene.dump(2).c_str());
+    std::printf("%s\n", InFileOrder(scene).dump(2).c_str());
     return 0;
 }
 
