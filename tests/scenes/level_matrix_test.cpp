@@ -111,6 +111,8 @@ protected:
 
     // A dead end met at `deadEnd`, then the fail panel the fail delay later, and no win.
     void ExpectDeadEndThenFailPanel(const std::string& deadEnd, const std::string& onSpline) {
+        ASSERT_TRUE(fs::exists(dir / "crash.json") && fs::exists(dir / "failed.json"))
+            << "no dead end, or no panel after it";
         json crash = Dump("crash.json"), failed = Dump("failed.json");
         EXPECT_EQ(EventNamesOf(failed, {"deadend", "failpanel", "win", "revive"}), (Names{"deadend", "failpanel"}));
         EXPECT_EQ(EventOf(failed, "deadend")["detail"], deadEnd);
