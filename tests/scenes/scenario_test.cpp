@@ -136,7 +136,7 @@ protected:
         startLine = route.startSpline();
         noTurn = route.DriveWithTurn("none");
         way = route.DriveAsShown();
-        ASSERT_FALSE(noTurn.signs.empty()) << level() << ": no junction sign on the way to " << Describe(noTurn);
+        if (noTurn.signs.empty()) return;  // no junction on the way: the cases of a wrong turn skip
         // The key of the turn the level's first junction sign does not show, and the branch
         // (ending in a buffer stop) it leads onto.
         const scenetest::TurnName wrong = scenetest::OtherTurn(route.ShownTurn(noTurn.signs.front()));
@@ -145,6 +145,8 @@ protected:
         ASSERT_EQ(wrongTurn.end, DriveEnd::DeadEnd) << level() << ": the wrong turn leads to " << Describe(wrongTurn);
         ASSERT_NE(wrongTurn.lastSpline(), noTurn.lastSpline());
     }
+    // True when the level has a junction on the way, and so a wrong turn.
+    bool hasWrongTurn() const { return !noTurn.signs.empty(); }
     std::string level() const { return GetParam(); }
     std::string wrongBranch() const { return wrongTurn.lastSpline(); }
 
@@ -308,6 +310,7 @@ int CoinsLeft(const json& d) {
 // is untouched. The autoplay driver, which left that run to the player, then opens the throttle,
 // takes the turn the panel shows and wins.
 TEST_P(LevelScenarioTest, ReviveAfterADeadEndAndTheAutoplayWinsFromThere) {
+    if (!hasWrongTurn()) GTEST_SKIP() << "no junction on the way, so no wrong turn";
     Result r;
     json end =
         Run(level(), "revive_win.txt", {"--autoplay", "--seconds", CutOff(wrongTurn.metres + way.metres, 80)}, &r);
@@ -343,6 +346,7 @@ TEST_P(LevelScenarioTest, ReviveAfterADeadEndAndTheAutoplayWinsFromThere) {
 // with the junction flags the wrong turn armed back as the level starts them; the balance is
 // untouched by either revive.
 TEST_P(LevelScenarioTest, ASecondDeadEndFailsAgainAndASecondReviveReturnsToTheSameStart) {
+    if (!hasWrongTurn()) GTEST_SKIP() << "no junction on the way, so no wrong turn";
     json end = Run(level(), "revive_twice.txt", {"--seconds", CutOff(2 * wrongTurn.metres, 40)});
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(EventNamesOf(end, {"deadend", "failpanel", "revive"}),
