@@ -32,8 +32,6 @@ constexpr const char* kHudThrottle = "/Canvas/Controlls/Throttle";
 constexpr const char* kHudBrake = "/Canvas/Controlls/Brake";
 constexpr const char* kHudTurnLeft = "/Canvas/Controlls/Left";
 constexpr const char* kHudTurnRight = "/Canvas/Controlls/Right";
-constexpr const char* kHudPendingLeft = "/Canvas/Controlls/Left/Pending";
-constexpr const char* kHudPendingRight = "/Canvas/Controlls/Right/Pending";
 constexpr const char* kHudSpeedometer = "/Canvas/Controlls/Speedometer";
 constexpr const char* kHudSpeedGauge = "/Canvas/Controlls/SpeedGauge";
 constexpr const char* kHudJunction = "/Canvas/Junction";
@@ -45,10 +43,10 @@ constexpr const char* kHudPause = "/Canvas/Pause";
 constexpr const char* kHudComplete = "/Canvas/LevelComplete";
 constexpr const char* kHudFailed = "/Canvas/LevelFailed";
 constexpr const char* kHudRevive = "/Canvas/LevelFailed/Offer/Revive";
-const char* const kHudPlaces[] = {
-    kHudThrottle,    kHudBrake,      kHudTurnLeft, kHudTurnRight,    kHudPendingLeft,   kHudPendingRight,
-    kHudSpeedometer, kHudSpeedGauge, kHudJunction, kHudJunctionLeft, kHudJunctionRight, kHudJunctionCaption,
-    kHudParking,     kHudPause,      kHudComplete, kHudFailed,       kHudRevive};
+const char* const kHudPlaces[] = {kHudThrottle,      kHudBrake,           kHudTurnLeft, kHudTurnRight,
+                                  kHudSpeedometer,   kHudSpeedGauge,      kHudJunction, kHudJunctionLeft,
+                                  kHudJunctionRight, kHudJunctionCaption, kHudParking,  kHudPause,
+                                  kHudComplete,      kHudFailed,          kHudRevive};
 
 // What a careful player knows about the train: the brake takes off about 2 speed units a second
 // (until it has been seen to do otherwise), the speedometer shows nine times the whole speed
@@ -337,7 +335,7 @@ bool Autoplay::StationAhead(float sight, float& distance, float& half) {
     for (int legs = 0; legs < 32 && line; ++legs) {
         // The nearest zone on this stretch whose far end the sensor has not yet passed.
         for (const ZoneMark& z : zones_) {
-            if (z.spline.get() != line || z.at < from - z.half - sensorAhead) continue;
+            if (z.spline.get() != line || z.at + z.half < from) continue;
             const float d = z.at + offset - sensorAhead;
             if (d + z.half <= 0 || (found && d >= distance)) continue;
             distance = d;

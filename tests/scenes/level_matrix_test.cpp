@@ -141,7 +141,7 @@ TEST_P(LevelMatrixTest, TheAutoplayWins) {
     EXPECT_NE(r.out.find("autoplay: won " + c.level), std::string::npos) << r.out;
     EXPECT_EQ(EventNamesOf(end, {"win", "deadend", "failpanel", "revive"}), Names{"win"})
         << "won at the first go, without a dead end on the way";
-    json before = Dump("before_win.json"), won = Dump("won.json");
+    json before = Dump("before_win.json"), won = end;
     EXPECT_TRUE(EventsOf(before, "win").empty());
     EXPECT_EQ(Coins(won) - Coins(before), kReward);
     EXPECT_EQ(won["timeScale"], 0);

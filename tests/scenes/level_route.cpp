@@ -106,20 +106,15 @@ LevelRoute::LevelRoute(const json& dump, const std::string& train) {
     for (auto& [path, line] : lines_) Sample(line);
 
     const std::string loco = train + "/Locomotive";
-    double sensorAhead = 0;
-    for (const json& o : objects) {
-        const std::string path = o["path"];
-        if (path == loco) {
-            if (const json* f = Component(o, "SplineFollower")) {
-                startSpline_ = (*f)["spline"].is_string() ? (*f)["spline"].get<std::string>() : "";
-                startAt_ = (*f)["position"].get<double>();
-                auto line = lines_.find(startSpline_);
-                if ((*f)["positionMode"] != "absolute" && line != lines_.end()) startAt_ *= line->second.length;
-            }
-        }
+    const json locoObject = apptest::ObjectAt(dump, loco), sensor = apptest::ObjectAt(dump, loco + "/Sensor");
+    if (const json* f = locoObject.is_null() ? nullptr : Component(locoObject, "SplineFollower")) {
+        startSpline_ = (*f)["spline"].is_string() ? (*f)["spline"].get<std::string>() : "";
+        startAt_ = (*f)["position"].get<double>();
+        auto line = lines_.find(startSpline_);
+        if ((*f)["positionMode"] != "absolute" && line != lines_.end()) startAt_ *= line->second.length;
     }
-    json locoObject = apptest::ObjectAt(dump, loco), sensor = apptest::ObjectAt(dump, loco + "/Sensor");
-    if (!locoObject.is_null() && !sensor.is_null()) sensorAhead = Flat(At(locoObject), At(sensor));
+    // The sensor rides ahead of the locomotive's follower: it meets each volume that much sooner.
+    const double sensorAhead = sensor.is_null() ? 0 : Flat(At(locoObject), At(sensor));
     if (!lines_.count(startSpline_)) {
         error_ = loco + " stands on no spline of the dump";
         return;
@@ -149,6 +144,7 @@ LevelRoute::LevelRoute(const json& dump, const std::string& train) {
         }
         const json* box = Component(o, "BoxCollider");
         if (!box || !(*box)["isTrigger"].get<bool>() || !(*box)["enabled"].get<bool>()) continue;
+        // The volumes' boxes sit over their objects (raised, not moved along the line).
         const Vec3 centre = At(o);
         const size_t index = volumes_.size();
         volumes_.push_back(v);
@@ -162,8 +158,6 @@ LevelRoute::LevelRoute(const json& dump, const std::string& train) {
                     at = line.sampleAt[s];
                 }
             }
-            // The sensor rides ahead of the locomotive's follower: it meets the volume that much
-            // sooner along the line.
             if (at >= 0) onLine_[path].push_back({at - sensorAhead, index});
         }
     }
