@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -42,8 +41,11 @@ struct Case {
 // How a case reads in the test log.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.level << ", mode " << c.mode << ", train " << c.train; }
 
-// The sanitizer build runs every level but only one mode of each, the modes taking turns down the
-// list: it is several times slower, and ./run-tests runs it too; the other build runs them all.
+// The sanitizer build (unoptimised, every access checked) plays a level several times slower, and
+// ./run-tests runs its whole suite as well: there each level runs in one mode only, the modes
+// taking turns down the list (mode (N - 1) % 4 for level N), so every level and every mode's
+// wagons still run under the checks. The other build runs all four modes of every level. The
+// compiler defines __SANITIZE_ADDRESS__ under -fsanitize=address.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kOneModePerLevel = true;
 #else
@@ -60,12 +62,6 @@ std::vector<Case> Cases() {
         }
     }
     return out;
-}
-
-// Seconds of game time a train takes over `metres` from rest at full throttle: 2 units a second
-// up to 20, then 20 a second.
-double SecondsToCover(double metres) {
-    return metres <= 100 ? std::sqrt(std::max(metres, 0.0)) : 10 + (metres - 100) / 20;
 }
 
 class LevelMatrixTest : public AppTest, public ::testing::WithParamInterface<Case> {

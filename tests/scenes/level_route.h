@@ -9,6 +9,7 @@
 // The scenario tests use it to say, for any level, which key is the wrong turn at the first
 // junction, where a drive with no turn or with the wrong turn must end, and how far the station
 // lies on the way the signs show.
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -108,6 +109,11 @@ private:
 inline std::string TurnKey(const TurnName& turn) { return turn == "left" ? "A" : turn == "right" ? "D" : ""; }
 /// The other turn of a junction.
 inline TurnName OtherTurn(const TurnName& turn) { return turn == "left" ? "right" : turn == "right" ? "left" : "none"; }
+/// Seconds of game time a train takes over `metres` from rest at full throttle: 2 units a second
+/// up to 20, then 20 a second.
+inline double SecondsToCover(double metres) {
+    return metres <= 100 ? std::sqrt(metres > 0 ? metres : 0.0) : 10 + (metres - 100) / 20;
+}
 /// A drive's end in words, for messages.
 std::string Describe(const Drive& d);
 }  // namespace scenetest

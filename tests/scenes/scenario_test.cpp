@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -116,11 +115,10 @@ protected:
     }
 };
 
-// Seconds of game time to cover `metres` from rest at full throttle (2 units a second up to 20),
-// and a generous allowance besides: a cut-off for a session, not a time it must keep.
+// Twice the time to cover `metres` from rest at full throttle, and `more` seconds besides: a
+// cut-off for a session, not a time it must keep.
 std::string CutOff(double metres, double more) {
-    const double drive = metres <= 100 ? std::sqrt(std::max(metres, 0.0)) : 10 + (metres - 100) / 20;
-    return scenetest::Seconds(more + 2 * drive);
+    return scenetest::Seconds(more + 2 * scenetest::SecondsToCover(metres));
 }
 
 // Each level's tests run as their own cases, so they can run side by side.
