@@ -135,7 +135,8 @@ void Autoplay::BeginLevel() {
             const float at = s->Project(centre);
             Vec3 off = s->Evaluate(at).position - centre;
             off.y = 0;
-            if (glm::length(off) <= kOnTheLine) zones_.push_back({Ref<SplineComputer>(s), at, half});
+            if (glm::length(off) <= kOnTheLine)
+                zones_.push_back({Ref<GameObject>(g), Ref<SplineComputer>(s), at, half});
         }
     }
     train_ = Ref<GameObject>();
@@ -335,7 +336,7 @@ bool Autoplay::StationAhead(float sight, float& distance, float& half) {
     for (int legs = 0; legs < 32 && line; ++legs) {
         // The nearest zone on this stretch whose far end the sensor has not yet passed.
         for (const ZoneMark& z : zones_) {
-            if (z.spline.get() != line || z.at + z.half < from) continue;
+            if (z.spline.get() != line || z.at + z.half < from || !z.zone || !z.zone->activeInHierarchy()) continue;
             const float d = z.at + offset - sensorAhead;
             if (d + z.half <= 0 || (found && d >= distance)) continue;
             distance = d;

@@ -59,6 +59,7 @@ private:
 
     // A parking zone where it lies on a line: metres along the spline, and half its length.
     struct ZoneMark {
+        Ref<GameObject> zone;
         Ref<SplineComputer> spline;
         float at = 0;
         float half = 0;
