@@ -64,7 +64,8 @@ bool Logged(const std::string& log, const std::string& level, const std::string&
     return false;
 }
 
-// The number of level scenes in the build list: "Railway Track1" to "Railway TrackN", all there.
+// The number of level scenes the menu reaches in the build list: "Railway Track1" to "Railway
+// TrackN", up to the first number the list does not hold (levels unlock one after the other).
 int LevelsInBuildList() {
     json build = json::parse(ReadFile(fs::path(rr::AssetDir()) / "build.json"), nullptr, false);
     if (build.is_discarded()) return -1;
@@ -75,8 +76,9 @@ int LevelsInBuildList() {
         std::string s = name.get<std::string>();
         if (std::regex_match(s, m, level)) numbers.insert(std::stoi(m[1].str()));
     }
-    int n = static_cast<int>(numbers.size());
-    return n > 0 && *numbers.begin() == 1 && *numbers.rbegin() == n ? n : -1;
+    int n = 0;
+    while (numbers.count(n + 1)) ++n;
+    return n > 0 ? n : -1;
 }
 
 // The title the level select shows for a level: the title of the level plan that names its scene,
