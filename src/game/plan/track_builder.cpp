@@ -1,5 +1,8 @@
 #include "game/plan/track_builder.h"
 
+#include <algorithm>
+
+#include "game/art/scenery.h"
 #include "game/plan/scene_json.h"
 
 namespace plan {
@@ -177,12 +180,18 @@ json TrackBuilder::Station(const LaidLine& l) {
     const plan::Station& st = *l.line->station;
     json station = {{"prefab", "Station"}, {"at", At(l, st.at, Vec3(0), "Station")}};
     if (st.zone > 0) {
-        // The zone keeps its start on the platform and takes the plan's length.
+        // A train stops with its sensor in the zone; it fits the platform when the sensor stands
+        // where the locomotive's front (0.6 m ahead of the sensor) and the last wagon's end (58.3 m
+        // behind it) are both on the platform. A short zone sits in the middle of that stretch, a
+        // long one ends where it ends, so a train stopped in the zone stands along the platform.
+        constexpr float kSensorToFront = 0.6f, kSensorToRear = 58.3f;
+        const float half = art::kPlatformLength / 2;
+        const float first = -half + kSensorToRear, last = half - kSensorToFront;
+        const float middle = std::min((first + last) / 2, last - st.zone / 2);
         Vec3 centre(0), size(1);
         StationZone(centre, size);
-        const float start = centre.z - size.z / 2;
         json zone = {{"path", "./Zone"},
-                     {"transform", {{"position", Vec(Vec3(centre.x, centre.y, start + st.zone / 2))}}},
+                     {"transform", {{"position", Vec(Vec3(centre.x, centre.y, middle))}}},
                      {"fields", {{"BoxCollider", {{"size", Vec(Vec3(size.x, size.y, st.zone))}}}}}};
         station["override"] = json::array({zone});
     }
