@@ -128,7 +128,9 @@ json ScatterScenery(const std::vector<LinePath>& paths, const ClearanceMap& line
                 h.scale = Vec3(wide, hillStream.Range(1.5f, 2.2f), wide);
                 h.yaw = hillStream.Yaw();
                 h.at = scatter.Beside(hillStream, kHillNear, kHillFar, kHillBeyondEnds);
-                if (!scatter.Fits(h.at, kHillReach * wide)) continue;
+                // The line must clear a hill's bounding box, turned with the hill: its corners reach up to twice
+                // the hill's radius from its centre.
+                if (!scatter.Fits(h.at, kHillReach * wide * 2)) continue;
                 scatter.hills.push_back(h);
                 break;
             }
