@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -27,6 +28,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/world/world.h"
+#include "game/plan/level_plans.h"
 #include "game/progress/util.h"
 #include "platform/ads/ad_service.h"
 #include "platform/splines/track_placement.h"
@@ -109,6 +111,45 @@ int RunCheck() {
         return kRunError;
     }
     std::printf("railrun --check: %zu scenes and every prefab load cleanly\n", SceneManager::buildList().size());
+    return 0;
+}
+
+// --expand: the scene data a level is made of, as the loader would build it: a level plan file
+// expanded, or a scene by name or build index (a plan's expansion or a scene file as it is).
+int RunExpand(const std::string& level) {
+    std::vector<std::string> errors;
+    json scene;
+    bool ok = false;
+    std::error_code ec;
+    const bool isFile =
+        level.find('/') != std::string::npos || (level.size() > 5 && level.substr(level.size() - 5) == ".json");
+    if (isFile && std::filesystem::is_regular_file(level, ec)) {
+        ok = plan::ExpandLevelPlanFile(level, scene, errors);
+    } else {
+        std::string name = level, label, error;
+        if (AllDigits(level)) {
+            if (!SceneManager::LoadBuildList(error)) {
+                PrintError("--expand " + level + ": " + error);
+                return kUsageError;
+            }
+            const auto& list = SceneManager::buildList();
+            const size_t index = level.size() <= 6 ? std::stoul(level) : list.size();
+            if (index >= list.size()) {
+                PrintError("--expand " + level + ": no scene at that build index (0 to " +
+                           std::to_string(list.size() - 1) + ")");
+                return kUsageError;
+            }
+            name = list[index];
+        }
+        ok = ReadSceneSource(name, scene, label, errors);
+    }
+    if (!ok) {
+        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        PrintError("--expand " + level + ": " + std::to_string(errors.size()) +
+                   (errors.size() == 1 ? " error" : " errors"));
+        return kUsageError;
+    }
+    std::printf("%s\n", scene.dump(2).c_str());
     return 0;
 }
 
@@ -272,6 +313,7 @@ int RunApp(int argc, char** argv) {
     // Scene data places objects on the track ("at"); the check and every run read it.
     InstallTrackPlacement();
     if (o.check) return RunCheck();
+    if (!o.expand.empty()) return RunExpand(o.expand);
 
     // Everything that can be wrong with the input is found before anything runs or is written.
     std::unique_ptr<ScriptRunner> script;
