@@ -20,6 +20,7 @@
 #include "app/app_runner.h"
 #include "engine/assets/assets.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/scene_manager.h"
 #include "game/art/scenery.h"
 #include "session.h"
 
@@ -164,14 +165,19 @@ TEST_P(LevelScenarioTest, AutoplayWinsAndNextLeadsOn) {
     EXPECT_EQ(FieldsOf(complete, "/Canvas/LevelComplete/Reward", "Text")["text"], "100");
 
     json next = Dump("next.json");
-    const std::string after = index() < 2 ? kLevels[index() + 1] : "Menu";
+    // Next leads to the following level while the build list holds one, and from the last to the menu.
+    std::string err;
+    ASSERT_TRUE(SceneManager::LoadBuildList(err)) << err;
+    const std::string following = "Railway Track" + std::to_string(index() + 2);
+    const bool more = SceneManager::BuildIndexOf(following) >= 0;
+    const std::string after = more ? following : "Menu";
     EXPECT_EQ(next["scene"]["name"], after);
     EXPECT_EQ(next["statics"]["Util.selectedlevel"], index() + 2);
     json loaded = EventOf(next, "loaded", 2);
     ASSERT_FALSE(loaded.is_null()) << "next loads a scene";
     EXPECT_EQ(loaded["detail"], after);
     EXPECT_GT(loaded["time"].get<double>(), win + 4.3);
-    if (index() < 2) {
+    if (more) {
         EXPECT_EQ(next["timeScale"], 1) << "the next level runs";
     }
 }
