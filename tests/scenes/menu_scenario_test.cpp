@@ -306,11 +306,11 @@ TEST_F(MenuScenarioTest, AMissingLevelFallsBackToTheMenuAndSelectLoadsTheChosenT
     PlacePrefs({{"coins", 1000}});
     Session s = Play("menu_select.txt", 6.3);
     json asked = Dump("asked.json"), waiting = Dump("waiting.json"), back = Dump("fallen_back.json");
-    EXPECT_EQ(Static(asked, "Util.selectedlevel"), 12);
+    EXPECT_EQ(Static(asked, "Util.selectedlevel"), 99);
     EXPECT_EQ(ShownPanels(asked), std::set<std::string>{"MainMenu"}) << "no loading panel before the load";
     EXPECT_EQ(ShownPanels(waiting), std::set<std::string>{"MainMenu"}) << "no loading panel before the load";
     EXPECT_EQ(waiting["scene"]["name"], "Menu");
-    EXPECT_TRUE(Logged(s.log, "error", "'Railway Track12'")) << s.log;
+    EXPECT_TRUE(Logged(s.log, "error", "'Railway Track99'")) << s.log;
     EXPECT_EQ(back["scene"]["name"], "Menu");
     EXPECT_EQ(ShownPanels(back), std::set<std::string>{"MainMenu"}) << "a fresh menu";
 
