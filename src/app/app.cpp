@@ -1,7 +1,9 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,6 +30,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/world/world.h"
 #include "game/level/level_audit.h"
+#include "game/plan/level_plans.h"
 #include "game/progress/util.h"
 #include "platform/ads/ad_service.h"
 #include "platform/splines/track_placement.h"
@@ -110,6 +113,67 @@ int RunCheck() {
         return kRunError;
     }
     std::printf("railrun --check: %zu scenes and every prefab load cleanly\n", SceneManager::buildList().size());
+    return 0;
+}
+
+// Scene data with each object's keys in the order a hand-written scene has them (name first,
+// children last), so a printed expansion reads like a level file.
+nlohmann::ordered_json InFileOrder(const json& j) {
+    static const char* const kFirst[] = {"name", "prefab", "type", "tag", "layer", "active", "transform", "rect", "at"};
+    static const char* const kLast[] = {"components", "fields", "override", "children", "objects"};
+    if (j.is_array()) {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (const json& e : j) out.push_back(InFileOrder(e));
+        return out;
+    }
+    if (!j.is_object()) return nlohmann::ordered_json(j);
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const char* k : kFirst)
+        if (j.contains(k)) out[k] = InFileOrder(j[k]);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!out.contains(it.key()) && std::find(std::begin(kLast), std::end(kLast), it.key()) == std::end(kLast))
+            out[it.key()] = InFileOrder(it.value());
+    for (const char* k : kLast)
+        if (j.contains(k)) out[k] = InFileOrder(j[k]);
+    return out;
+}
+
+// --expand: the scene data a level is made of, as the loader would build it: a level plan file
+// expanded, or a scene by name or build index (a plan's expansion or a scene file as it is).
+int RunExpand(const std::string& level) {
+    std::vector<std::string> errors;
+    json scene;
+    bool ok = false;
+    std::error_code ec;
+    const bool isFile =
+        level.find('/') != std::string::npos || (level.size() > 5 && level.substr(level.size() - 5) == ".json");
+    if (isFile && std::filesystem::is_regular_file(level, ec)) {
+        ok = plan::ExpandLevelPlanFile(level, scene, errors);
+    } else {
+        std::string name = level, label, error;
+        if (AllDigits(level)) {
+            if (!SceneManager::LoadBuildList(error)) {
+                PrintError("--expand " + level + ": " + error);
+                return kUsageError;
+            }
+            const auto& list = SceneManager::buildList();
+            const size_t index = level.size() <= 6 ? std::stoul(level) : list.size();
+            if (index >= list.size()) {
+                PrintError("--expand " + level + ": no scene at that build index (0 to " +
+                           std::to_string(list.size() - 1) + ")");
+                return kUsageError;
+            }
+            name = list[index];
+        }
+        ok = ReadSceneSource(name, scene, label, errors);
+    }
+    if (!ok) {
+        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        PrintError("--expand " + level + ": " + std::to_string(errors.size()) +
+                   (errors.size() == 1 ? " error" : " errors"));
+        return kUsageError;
+    }
+    std::printf("%s\n", InFileOrder(scene).dump(2).c_str());
     return 0;
 }
 
@@ -275,6 +339,7 @@ int RunApp(int argc, char** argv) {
     InstallTrackPlacement();
     level_audit::Install();
     if (o.check) return RunCheck();
+    if (!o.expand.empty()) return RunExpand(o.expand);
 
     // Everything that can be wrong with the input is found before anything runs or is written.
     std::unique_ptr<ScriptRunner> script;

@@ -158,6 +158,8 @@ const std::vector<OptionRow>& OptionTable() {
         {"--stats", nullptr, "print frame count and frame-time figures at exit (default: off)", nullptr,
          SetFlag<&Options::stats>},
         {"--check", nullptr, "load every scene and prefab, report errors and exit", nullptr, SetFlag<&Options::check>},
+        {"--expand", "LEVEL", "print the scene of a level (name, build index or plan file) as JSON and exit", nullptr,
+         SetText<&Options::expand>},
         {"--help", nullptr, "print this help and exit", nullptr, SetFlag<&Options::help>},
         {"--version", nullptr, "print the version and exit", nullptr, SetFlag<&Options::version>},
     };

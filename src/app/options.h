@@ -30,6 +30,7 @@ struct Options {
     std::string ads;          ///< --ads FILE, for the ad service
     bool stats = false;       ///< --stats
     bool check = false;       ///< --check
+    std::string expand;       ///< --expand LEVEL: a scene name, build index or level plan file
     bool help = false;        ///< --help
     bool version = false;     ///< --version
 };

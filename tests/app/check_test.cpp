@@ -4,6 +4,7 @@
 
 #include "app_runner.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_manager.h"
 
 namespace {
 using namespace apptest;
@@ -20,7 +21,10 @@ TEST_F(CheckTest, TheGamesAssetsPass) {
     Result r = RunInProcess({"--check"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
-    EXPECT_NE(r.out.find("6 scenes"), std::string::npos) << r.out;
+    std::string err;
+    ASSERT_TRUE(SceneManager::LoadBuildList(err)) << err;
+    const std::string scenes = std::to_string(SceneManager::buildList().size()) + " scenes";
+    EXPECT_NE(r.out.find(scenes), std::string::npos) << r.out;
 }
 
 TEST_F(CheckTest, BrokenAssetsFailWithEveryError) {

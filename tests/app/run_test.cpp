@@ -9,6 +9,7 @@
 #include "app_runner.h"
 #include "backend/headless/headless_backend.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_manager.h"
 
 namespace {
 using namespace apptest;
@@ -55,7 +56,9 @@ TEST_F(RunTest, SameScriptGivesByteIdenticalDumps) {
     // The dumps say what happened on the tour.
     json mid = json::parse(first[1]);
     EXPECT_EQ(mid["scene"]["name"], "Test");
-    EXPECT_EQ(mid["scene"]["buildIndex"], 5);
+    std::string err;
+    ASSERT_TRUE(SceneManager::LoadBuildList(err)) << err;
+    EXPECT_EQ(mid["scene"]["buildIndex"], SceneManager::BuildIndexOf("Test"));
     EXPECT_EQ(mid["frame"], 150);
     EXPECT_DOUBLE_EQ(mid["unscaledTime"].get<double>(), 2.5);
     EXPECT_EQ(mid["timeScale"], 1.0);
@@ -147,9 +150,14 @@ TEST_F(RunTest, FirstSceneByNameOrIndexAndUnknownOnesGoToTheMenu) {
         std::string expect;
         bool note;
     };
+    // Indexes follow the build list: the test scene's own, and the first one past its end.
+    std::string err;
+    ASSERT_TRUE(SceneManager::LoadBuildList(err)) << err;
+    const std::string test = std::to_string(SceneManager::BuildIndexOf("Test"));
+    const std::string past = std::to_string(SceneManager::buildList().size());
     const std::vector<Case> cases = {
-        {"", "Startup", false},         {"0", "Startup", false}, {"5", "Test", false},      {"Test", "Test", false},
-        {"2", "Railway Track1", false}, {"Menu", "Menu", false}, {"Nowhere", "Menu", true}, {"17", "Menu", true},
+        {"", "Startup", false},         {"0", "Startup", false}, {test, "Test", false},     {"Test", "Test", false},
+        {"2", "Railway Track1", false}, {"Menu", "Menu", false}, {"Nowhere", "Menu", true}, {past, "Menu", true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--frames", "1", "--dump", (dir / "d.json").string()};

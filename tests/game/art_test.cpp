@@ -48,8 +48,16 @@ const Expect kMeshes[] = {
     {"signal", 2, {0.5f, 4.5f, 0.4f}, {1.2f, 6.0f, 1.0f}, -0.5f, 0.0f},
     {"tree", 2, {3.0f, 5.0f, 3.0f}, {5.0f, 9.0f, 5.0f}, -0.05f, 0.05f},
     {"tree_round", 2, {3.0f, 5.0f, 3.0f}, {5.0f, 9.0f, 5.0f}, -0.05f, 0.05f},
+    {"tree_snow", 3, {3.5f, 5.5f, 3.5f}, {5.0f, 8.0f, 5.0f}, -0.05f, 0.05f},
+    {"tree_bare", 1, {3.5f, 5.0f, 3.5f}, {5.2f, 7.5f, 5.2f}, -0.3f, 0.0f},
+    {"cactus", 1, {2.0f, 4.5f, 0.6f}, {3.5f, 6.0f, 2.0f}, -0.3f, 0.0f},
+    {"shrub", 1, {1.6f, 0.8f, 1.4f}, {3.0f, 1.8f, 3.0f}, -0.4f, 0.0f},
+    {"rock", 1, {2.0f, 1.2f, 1.6f}, {3.6f, 2.4f, 3.0f}, -0.4f, 0.0f},
     {"coin", 1, {0.8f, 0.8f, 0.08f}, {1.2f, 1.2f, 0.3f}, -0.6f, -0.4f},
     {"hill", 1, {40.0f, 6.0f, 40.0f}, {80.0f, 12.0f, 80.0f}, -1.0f, 0.0f},
+    {"dune", 1, {45.0f, 7.0f, 30.0f}, {60.5f, 12.0f, 60.5f}, -1.0f, 0.0f},
+    {"mesa", 1, {55.0f, 15.0f, 55.0f}, {60.5f, 21.0f, 60.5f}, -1.0f, 0.0f},
+    {"peak", 2, {55.0f, 20.0f, 55.0f}, {60.5f, 30.0f, 60.5f}, -1.0f, 0.0f},
     {"arrow", 1, {1.5f, 1.5f, 0.0f}, {2.5f, 2.5f, 0.01f}, -1.2f, -0.8f},
     {"arrow_left", 1, {1.5f, 1.5f, 0.0f}, {2.5f, 2.5f, 0.01f}, -1.2f, -0.8f},
     {"sleeper", 1, {2.4f, 0.12f, 0.2f}, {2.6f, 0.16f, 0.28f}, -0.1f, -0.05f},
@@ -319,7 +327,7 @@ using arttest::Difference;
 TEST_F(ArtTest, PicturesExistWithTheirSizes) {
     std::map<std::string, std::pair<int, int>> sizes;
     for (int i = 0; i < art::kLiveryCount; ++i) sizes["livery" + std::to_string(i)] = {128, 128};
-    sizes["grass"] = sizes["ballast"] = {128, 128};
+    for (const char* ground : {"grass", "grass_autumn", "snow", "sand", "ballast"}) sizes[ground] = {128, 128};
     for (const char* icon :
          {"icon_pause", "icon_camera", "icon_brake", "icon_left", "icon_right", "icon_weather", "coin_icon"})
         sizes[icon] = {128, 128};
@@ -475,6 +483,22 @@ TEST_F(ArtTest, MaterialsAreDeclaredAndNameRealPictures) {
                            {"roof", nullptr},
                            {"tree_leaves", nullptr},
                            {"tree_trunk", nullptr},
+                           {"grass_autumn", "grass_autumn"},
+                           {"ground_autumn", "grass_autumn"},
+                           {"snow", "snow"},
+                           {"ground_snow", "snow"},
+                           {"sand", "sand"},
+                           {"ground_sand", "sand"},
+                           {"leaves_larch", nullptr},
+                           {"leaves_orange", nullptr},
+                           {"leaves_red", nullptr},
+                           {"leaves_yellow", nullptr},
+                           {"needles_snow", nullptr},
+                           {"snow_cap", nullptr},
+                           {"bark", nullptr},
+                           {"cactus", nullptr},
+                           {"shrub_dry", nullptr},
+                           {"sandstone", nullptr},
                            {"coin", nullptr},
                            {"signal_red", nullptr},
                            {"signal_green", nullptr},
@@ -504,7 +528,7 @@ TEST_F(ArtTest, MaterialsAreDeclaredAndNameRealPictures) {
         }
     }
     for (const std::string& line : Debug::Lines()) EXPECT_EQ(line.find("error"), std::string::npos) << line;
-    EXPECT_GE(colours.size(), 12u);  // plain materials are told apart by colour
+    EXPECT_GE(colours.size(), 24u);  // plain materials are told apart by colour
     // The signal lamps glow.
     EXPECT_GT(Material::Get("signal_red")->emission.r, 0.5f);
     EXPECT_GT(Material::Get("signal_green")->emission.g, 0.5f);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/assets/assets.h"
+#include "engine/build_list.h"
 #include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -107,7 +108,8 @@ TEST_F(ShippedArtTest, TheSignalLightsTheLampSlotOfItsModelAndItsGlow) {
     for (const std::string& l : Debug::Lines()) EXPECT_EQ(l.find("error"), std::string::npos) << l;
 }
 
-class ShippedLevelTest : public ShippedArtTest, public ::testing::WithParamInterface<int> {
+// Every level of the build list, each its own case.
+class ShippedLevelTest : public ShippedArtTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
         ShippedArtTest::SetUp();
@@ -117,12 +119,12 @@ protected:
         ASSERT_TRUE(SceneManager::LoadNow(level(), err)) << err;
         world.RunFrames(2);
     }
-    std::string level() const { return "Railway Track" + std::to_string(GetParam() + 1); }
+    std::string level() const { return GetParam(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Track" + std::to_string(info.param + 1);
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::ValuesIn(rrtest::BuildListLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return rrtest::LevelTestName(info.param);
                          });
 
 TEST_P(ShippedLevelTest, EveryModelHasAMaterialForEachSlotAndTheWagonsShareOne) {

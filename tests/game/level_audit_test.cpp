@@ -237,19 +237,22 @@ TEST_F(LevelAuditTest, TheSmallLevelPassesAndEachBreakIsRefusedWithItsFileAndPoi
          [](json& l) { Part(l, "/objects/1/children/7/at/distance") = 200; },
          {{zone, "no way from the trains' start on '/Trains/Siding' reaches the parking zone before a dead end"}},
          true},
-        {"a zone shorter than the longest train",
+        {"a zone where a stopped train hangs off the platform",
          [](json& l) {
-             Part(l, kStation)["override"] =
-                 json::parse(R"([{"path": "./Zone", "fields": {"BoxCollider": {"size": [6, 5, 40]}}}])");
+             Part(l, kStation)["override"] = json::parse(
+                 R"([{"path": "./Zone", "transform": {"position": [0, 2, 0]}, "fields": {"BoxCollider": {"size": [6, 5, 10]}}}])");
          },
-         // Followers at 70, 54.55, 39.9 and 25.25 m: 44.75 m plus a car of 14.65 m.
-         {{zone, "the parking zone is 40 m along '/Track/Right', shorter than the longest train (train 0, 59.4 m)"}},
+         // Followers at 70, 54.55, 39.9 and 25.25 m: 44.75 m plus a car of 14.65 m behind a front
+         // stopped at the platform's middle.
+         {{zone,
+           "a train stopped with its front in the middle of the parking zone (0 m along the station) stands "
+           "from -59.4 m to 1 m, off the platform's -40 m to 40 m (the longest is train 0, 59.4 m)"}},
          true},
         {"a station closer than a train at top speed can brake",
          [](json& l) { Part(l, "/objects/3/fields/TrainInputController")["Deacceleration"] = 0.3; },
-         // The zone starts 10 m of siding + 235 m of main line + 320 - 32 m of the branch from the train;
+         // The zone starts 10 m of siding + 235 m of main line + 300 m of the branch from the train;
          // from 20 at 0.3 a second per second, 20²/(2·0.3) + 20/120 m.
-         {{zone, "the parking zone starts 533 m along the way from the train's start, within the 666.8 m"}},
+         {{zone, "the parking zone starts 545 m along the way from the train's start, within the 666.8 m"}},
          true},
         {"a brake that never stops the train",
          [](json& l) { Part(l, "/objects/3/fields/TrainInputController")["Deacceleration"] = 0; },

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/build_list.h"
 #include "engine/carried_state_guard.h"
 #include "engine/core/game_object.h"
 #include "engine/reflect/load_context.h"
@@ -114,9 +115,7 @@ TEST_F(LineupTest, EveryLevelHoldsTheSameSixTrainsInTheSameOrder) {
     std::string err;
     ASSERT_TRUE(SceneManager::LoadBuildList(err)) << err;
     SceneManager::Install();
-    std::vector<std::string> levels;
-    for (const std::string& scene : SceneManager::buildList())
-        if (scene.rfind("Railway Track", 0) == 0) levels.push_back(scene);
+    const std::vector<std::string> levels = rrtest::BuildListLevels();
     ASSERT_GE(levels.size(), 3u);
 
     std::vector<std::string> first;

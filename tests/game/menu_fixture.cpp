@@ -61,28 +61,62 @@ void RegisterArt() {
         rr::RegisterTextureGenerator(s, [] { return Texture(2, 2, Color{}); });
 }
 
-json LevelGroup(int mode, int levels) {
+json LevelButtonFields() {
+    return {{"type", "LevelBtn"},
+            {"level_number", "./Number"},
+            {"lockimg", "./Lock"},
+            {"mainparent", "."},
+            {"stairsimg", "./Stairs"},
+            {"lockedsprite", "sprite:menu_test_locked"},
+            {"unlockplayed", "sprite:menu_test_played"},
+            {"unlockedstairs", "sprite:menu_test_stairs_on"},
+            {"lockedstairs", "sprite:menu_test_stairs_off"}};
+}
+
+json LevelGroup(int mode, const MenuShape& shape) {
+    json mark = {{"type", "LevelSelectionMark"}, {"mark", path::kRing}};
+    if (shape.grid) {
+        json grid = {{"type", "LevelGrid"}, {"select_", path::kContinue}, {"unlock_", path::kLockedNotice}};
+        return Obj(kModeNames[mode], {{"components", {grid, mark}}});
+    }
+    const int levels = shape.levels;
     json buttons = json::array();
     for (int p = 0; p < levels; ++p) {
-        json level = {{"type", "LevelBtn"},
-                      {"level_number", "./Number"},
-                      {"lockimg", "./Lock"},
-                      {"mainparent", "."},
-                      {"stairsimg", "./Stairs"},
-                      {"lockedsprite", "sprite:menu_test_locked"},
-                      {"unlockplayed", "sprite:menu_test_played"},
-                      {"unlockedstairs", "sprite:menu_test_stairs_on"},
-                      {"lockedstairs", "sprite:menu_test_stairs_off"},
-                      {"select_", path::kContinue},
-                      {"unlock_", path::kLockedNotice}};
-        json b = Clickable("L" + std::to_string(p), Rect(-750.0f + 250.0f * p, 0, 200, 200), json::array(), {level},
-                           {WithText("Number", std::to_string(p + 1)), WithImage("Lock"), WithImage("Stairs")});
+        json level = LevelButtonFields();
+        level["select_"] = path::kContinue;
+        level["unlock_"] = path::kLockedNotice;
+        json b =
+            Clickable("Level" + std::to_string(p + 1), Rect(-750.0f + 250.0f * p, 0, 200, 200), json::array(), {level},
+                      {WithText("Number", std::to_string(p + 1)), WithImage("Lock"), WithImage("Stairs")});
         // Scene data may leave a button switched off; the level look switches it back on.
         b["components"][1]["interactable"] = false;
         buttons.push_back(b);
     }
-    return Obj(kModeNames[mode],
-               {{"components", {{{"type", "LevelSelectionMark"}, {"mark", path::kRing}}}}, {"children", buttons}});
+    return Obj(kModeNames[mode], {{"components", {mark}}, {"children", buttons}});
+}
+
+// The card about the chosen level.
+json LevelCard() {
+    json details = {{"type", "LevelDetails"},
+                    {"heading", "./Heading"},
+                    {"title", "./Name"},
+                    {"description", "./Description"},
+                    {"progress", "./Progress"}};
+    return Obj("Card",
+               {{"components", {details}},
+                {"children", {WithText("Heading"), WithText("Name"), WithText("Description"), WithText("Progress")}}});
+}
+
+// What MenuFolder writes as the level button prefab.
+json LevelButtonPrefab() {
+    json title = WithText("Title");
+    title["components"][0]["color"] = {kTitleColour.r, kTitleColour.g, kTitleColour.b, kTitleColour.a};
+    json done = Hidden("Done", {{"components", {{{"type", "Image"}, {"raycastTarget", false}}}}});
+    return Obj(
+        "LevelButton",
+        {{"rect", Rect(0, 0, 120, 120)},
+         {"components", {{{"type", "Image"}}, {{"type", "Button"}, {"interactable", false}}, LevelButtonFields()}},
+         {"children", {WithText("Number", "0"), WithImage("Lock"), WithImage("Stairs"), title, done}}});
 }
 
 json ShowroomPanel(const MenuShape& shape) {
@@ -111,14 +145,17 @@ json ShowroomPanel(const MenuShape& shape) {
 
 json Canvas(const MenuShape& shape) {
     json groups = json::array();
-    for (int m = 0; m < 4; ++m) groups.push_back(LevelGroup(m, shape.levels));
+    for (int m = 0; m < 4; ++m) groups.push_back(LevelGroup(m, shape));
+    groups.push_back(LevelCard());
     groups.push_back(Hidden("Continue"));
     groups.push_back(Hidden("LockedNotice"));
     groups.push_back(Obj("Ring", {{"rect", Rect(0, 400, 50, 50)}, {"components", {{{"type", "Image"}}}}}));
     json markers = json::array();
     for (int q = 0; q < 4; ++q) markers.push_back(WithImage("Q" + std::to_string(q), {{"enabled", q == 1}}));
+    json canvas = {{{"type", "Canvas"}}};
+    if (shape.grid) canvas.push_back({{"type", "UiNavigation"}});
     return Obj("Canvas",
-               {{"components", {{{"type", "Canvas"}}}},
+               {{"components", canvas},
                 {"children",
                  {Obj("MainMenu", {{"children", {WithText("Coins")}}}), Hidden("ModeSelection"),
                   Hidden("LevelSelection", {{"children", groups}}),
@@ -224,7 +261,7 @@ std::string BogieMaterial(int train) { return "menu_test_bogie" + std::to_string
 namespace path {
 std::string TrainButton(int t) { return std::string(kShowroom) + "/Scroll/Viewport/Content/T" + std::to_string(t); }
 std::string Group(int mode) { return std::string(kLevels) + "/" + kModeNames[mode]; }
-std::string LevelButton(int mode, int p) { return Group(mode) + "/L" + std::to_string(p); }
+std::string LevelButton(int mode, int p) { return Group(mode) + "/Level" + std::to_string(p + 1); }
 }  // namespace path
 
 json MenuScene(const MenuShape& shape) {
@@ -287,10 +324,18 @@ MenuFolder::MenuFolder(int levels, const MenuShape& shape) {
             << json{{"objects", {{{"name", "Level" + std::to_string(i)}}}}}.dump();
     }
     std::ofstream(dir / "build.json") << build.dump();
+    fs::create_directories(dir / "prefabs");
+    RegisterArt();
+    std::ofstream(dir / "prefabs/LevelButton.json") << LevelButtonPrefab().dump();
     rr::SetAssetDir(dir.string());
     std::string err;
     RR_ASSERT(SceneManager::LoadBuildList(err), err);
     SceneManager::Install();
+}
+
+void MenuFolder::Plan(const std::string& file, const std::string& text) const {
+    std::filesystem::create_directories(dir / "levels");
+    std::ofstream(dir / "levels" / file) << text;
 }
 
 MenuFolder::~MenuFolder() {

@@ -1,6 +1,7 @@
 #pragma once
 // A small menu for the menu tests, built from scene data the way the menu scene is: the panels on a
-// canvas, the mode groups of level buttons with a highlight ring, the showroom panel with its train
+// canvas, the mode groups of level buttons with a highlight ring (placed in the scene, or made by a
+// LevelGrid from a MenuFolder's build list and button prefab), the level card, the showroom panel with its train
 // buttons (child 1 → child 0 → child 0 of the panel), select and buy buttons, price, stat bars and a
 // "not enough coins" notice, and outside the canvas the showroom's trains with their liveries,
 // viewpoints, per-train objects and camera.
@@ -26,8 +27,11 @@ std::vector<TrainsStore> ShowroomTable();
 /// The shape of a generated menu.
 struct MenuShape {
     std::vector<TrainsStore> trains = ShowroomTable();  ///< the showroom table
-    int levels = 6;                                     ///< level buttons in each mode's group
-    int liveries = 3;                                   ///< livery textures per showroom train
+    int levels = 6;                                     ///< level buttons placed in each mode's group
+    /// Each mode's group is a LevelGrid that makes its buttons from the build list (a MenuFolder must
+    /// be in place), instead of `levels` buttons placed in the scene; the canvas takes arrow keys.
+    bool grid = false;
+    int liveries = 3;    ///< livery textures per showroom train
     bool holes = false;  ///< empty entries in buttons_, trainsCamPos, coinstext and the liveries' materials
 };
 
@@ -59,11 +63,12 @@ inline const char* kFiller = "/Canvas/Loading/Filler";
 inline const char* kContinue = "/Canvas/LevelSelection/Continue";
 inline const char* kLockedNotice = "/Canvas/LevelSelection/LockedNotice";
 inline const char* kRing = "/Canvas/LevelSelection/Ring";
+inline const char* kCard = "/Canvas/LevelSelection/Card";
 /// The train button of train t.
 std::string TrainButton(int t);
 /// Mode m's level group ("Passenger", "Cargo", "Coil", "Oil").
 std::string Group(int mode);
-/// Level button p (0-based) of mode m's group.
+/// Level button p (0-based) of mode m's group: "Level" and p + 1.
 std::string LevelButton(int mode, int p);
 }  // namespace path
 
@@ -105,11 +110,18 @@ protected:
 };
 
 /// A temporary assets folder with a build list: Boot, the generated Menu, then tiny level scenes
-/// "Railway Track1" to "Railway Track<levels>".
+/// "Railway Track1" to "Railway Track<levels>"; and a level button prefab "LevelButton" like the
+/// game's (its sprites those of the placed buttons, its button switched off, a `Title` text in
+/// kTitleColour and a hidden `Done` mark).
 class MenuFolder {
 public:
     explicit MenuFolder(int levels, const MenuShape& shape = {});
     ~MenuFolder();
+    /// Writes a file of the levels folder (a level plan, or anything else).
+    void Plan(const std::string& file, const std::string& text) const;
     std::filesystem::path dir;
 };
+
+/// The colour of the test prefab's title text.
+inline const Color kTitleColour{0.9f, 0.8f, 0.7f, 1};
 }  // namespace menutest

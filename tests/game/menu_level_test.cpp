@@ -1,5 +1,7 @@
 // Level select: the buttons' lock look and selection from each mode's progress, unlocking after a
-// win, the panel set-up component and the highlight ring over the selected level.
+// win, the panel set-up component and the highlight ring over the selected level. The buttons are
+// made from a build list of six levels, as the menu scene makes them.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,12 @@ class LevelSelectTest : public MenuTest {
 protected:
     /// Starts the menu on the level selection (as after a level) and lets the buttons start.
     void OpenLevels() {
+        MenuShape shape;
+        shape.grid = true;
+        folder_.reset();
+        folder_.emplace(kLevels, shape);
         UIManager::level_selection_on = true;
-        Start();
+        Start(shape);
         Frames(1);
     }
     std::string SpriteOf(const std::string& p) {
@@ -31,7 +37,7 @@ protected:
     }
     /// Expects mode m's buttons to look locked beyond progress L.
     void ExpectLocks(int mode, int L) {
-        for (int p = 0; p < 6; ++p) {
+        for (int p = 0; p < kLevels; ++p) {
             SCOPED_TRACE("button " + std::to_string(p));
             const std::string b = path::LevelButton(mode, p);
             const bool locked = L < p;
@@ -49,6 +55,9 @@ protected:
         ASSERT_TRUE(rr::LoadSceneJson({{"objects", objects}}, "objects.json", errors))
             << (errors.empty() ? "" : errors[0]);
     }
+
+    static constexpr int kLevels = 6;
+    std::optional<MenuFolder> folder_;  // the build list and the button prefab
 };
 
 TEST_F(LevelSelectTest, ButtonsAreLockedBeyondTheProgressAndTheNewestPlayableIsSelected) {
@@ -193,9 +202,9 @@ TEST_F(LevelSelectTest, TheRingSitsOnTopOfTheSelectedLevelsButton) {
         EXPECT_NEAR(over.max.y, under.max.y, 1e-3);
         // The buttons keep their places, so their level numbers.
         Transform* group = Obj(path::Group(mode))->transform();
-        EXPECT_EQ(group->childCount(), 6);
+        EXPECT_EQ(group->childCount(), kLevels);
         for (int i = 0; i < group->childCount(); ++i)
-            EXPECT_EQ(group->GetChild(i)->gameObject()->name, "L" + std::to_string(i));
+            EXPECT_EQ(group->GetChild(i)->gameObject()->name, "Level" + std::to_string(i + 1));
     };
     expectOn(0, 3);
     Tap(path::LevelButton(0, 1));

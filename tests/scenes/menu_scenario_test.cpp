@@ -5,6 +5,7 @@
 // to level and back to the next level, with the autoplay driver winning the levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -26,6 +27,7 @@ const std::string kSelect = kInfo + "/Select";
 const std::string kBuy = kInfo + "/Buy";
 const std::string kPrice = kInfo + "/PriceRow/Price";
 const std::string kNoCoins = kInfo + "/NoCoins";
+const std::string kCard = "/Canvas/LevelSelection/Info";  // the card about the chosen level
 const char* const kGroups[] = {"PassengerLevels", "CargoLevels", "CoilLevels", "OilLevels"};
 // Every panel UIManager shows and hides.
 const char* const kPanels[] = {"MainMenu", "ModeSelection", "LevelSelection", "TrainSelection",
@@ -62,7 +64,8 @@ bool Logged(const std::string& log, const std::string& level, const std::string&
     return false;
 }
 
-// The number of level scenes in the build list: "Railway Track1" to "Railway TrackN", all there.
+// The number of level scenes the menu reaches in the build list: "Railway Track1" to "Railway
+// TrackN", up to the first number the list does not hold (levels unlock one after the other).
 int LevelsInBuildList() {
     json build = json::parse(ReadFile(fs::path(rr::AssetDir()) / "build.json"), nullptr, false);
     if (build.is_discarded()) return -1;
@@ -73,8 +76,27 @@ int LevelsInBuildList() {
         std::string s = name.get<std::string>();
         if (std::regex_match(s, m, level)) numbers.insert(std::stoi(m[1].str()));
     }
-    int n = static_cast<int>(numbers.size());
-    return n > 0 && *numbers.begin() == 1 && *numbers.rbegin() == n ? n : -1;
+    int n = 0;
+    while (numbers.count(n + 1)) ++n;
+    return n > 0 ? n : -1;
+}
+
+// The title the level select shows for a level: the title of the level plan that names its scene,
+// or "Level N" when no plan does.
+std::string TitleOf(int level) {
+    const std::string scene = "Railway Track" + N(level);
+    std::error_code ec;
+    std::vector<fs::path> plans;
+    for (const auto& e : fs::directory_iterator(fs::path(rr::AssetDir()) / "levels", ec))
+        if (e.path().extension() == ".json") plans.push_back(e.path());
+    std::sort(plans.begin(), plans.end());
+    for (const fs::path& p : plans) {
+        json plan = json::parse(ReadFile(p), nullptr, false);
+        if (!plan.is_object() || plan.value("scene", json()) != scene) continue;
+        const json title = plan.value("title", json());
+        return title.is_string() && !title.get<std::string>().empty() ? title.get<std::string>() : "Level " + N(level);
+    }
+    return "Level " + N(level);
 }
 
 // The level buttons (objects with a LevelBtn) directly in a mode's group, by their object name.
@@ -306,11 +328,11 @@ TEST_F(MenuScenarioTest, AMissingLevelFallsBackToTheMenuAndSelectLoadsTheChosenT
     PlacePrefs({{"coins", 1000}});
     Session s = Play("menu_select.txt", 6.3);
     json asked = Dump("asked.json"), waiting = Dump("waiting.json"), back = Dump("fallen_back.json");
-    EXPECT_EQ(Static(asked, "Util.selectedlevel"), 12);
+    EXPECT_EQ(Static(asked, "Util.selectedlevel"), 99);
     EXPECT_EQ(ShownPanels(asked), std::set<std::string>{"MainMenu"}) << "no loading panel before the load";
     EXPECT_EQ(ShownPanels(waiting), std::set<std::string>{"MainMenu"}) << "no loading panel before the load";
     EXPECT_EQ(waiting["scene"]["name"], "Menu");
-    EXPECT_TRUE(Logged(s.log, "error", "'Railway Track12'")) << s.log;
+    EXPECT_TRUE(Logged(s.log, "error", "'Railway Track99'")) << s.log;
     EXPECT_EQ(back["scene"]["name"], "Menu");
     EXPECT_EQ(ShownPanels(back), std::set<std::string>{"MainMenu"}) << "a fresh menu";
 
@@ -386,9 +408,10 @@ INSTANTIATE_TEST_SUITE_P(Installs, MenuProgressTest,
                                            Install{"OneCargoLevelCleared", {{"level_cargo", 1}}, {0, 1, 0, 0}}),
                          [](const ::testing::TestParamInfo<Install>& info) { return info.param.name; });
 
-// Each mode's group, shown on its own, holds a button for every level scene of the build list and
-// opens levels 1 to its progress plus one, padlocks on the rest; the group's first showing makes
-// the newest playable level the selection.
+// Each mode's group, shown on its own, holds a button for every level scene of the build list,
+// titled from the level plans, and opens levels 1 to its progress plus one, padlocks on the rest,
+// cleared marks on the levels below its progress; the group's first showing makes the newest
+// playable level the selection, which the card beside the grid describes.
 TEST_P(MenuProgressTest, EachGroupOpensLevelsUpToItsProgressPlusOne) {
     const Install& install = GetParam();
     PlacePrefs(install.prefs);
@@ -407,8 +430,16 @@ TEST_P(MenuProgressTest, EachGroupOpensLevelsUpToItsProgressPlusOne) {
             const bool locked = level - 1 > install.progress[mode];
             EXPECT_EQ(FieldsOf(d, path, "LevelBtn")["locked"], locked) << path;
             EXPECT_EQ(FieldsOf(d, path + "/Lock", "Image")["enabled"], locked) << path << "'s padlock";
+            EXPECT_EQ(Shown(d, path + "/Done"), level <= install.progress[mode]) << path << "'s cleared mark";
+            EXPECT_EQ(TextOf(d, path + "/Title"), TitleOf(level)) << path;
+            EXPECT_EQ(TextOf(d, path + "/Number"), N(level)) << path;
         }
-        EXPECT_EQ(Static(d, "Util.selectedlevel"), install.progress[mode] + 1);
+        const int chosen = install.progress[mode] + 1;
+        EXPECT_EQ(Static(d, "Util.selectedlevel"), chosen);
+        EXPECT_EQ(TextOf(d, kCard + "/Heading/Text"), "LEVEL " + N(chosen));
+        EXPECT_EQ(TextOf(d, kCard + "/Name"), TitleOf(chosen));
+        EXPECT_EQ(TextOf(d, "/Canvas/LevelSelection/Board/Progress/Count"),
+                  N(install.progress[mode]) + " / " + N(levels));
     }
 }
 
@@ -427,6 +458,28 @@ TEST_F(MenuScenarioTest, ArrowKeysAndEnterReachTheModeSelection) {
     EXPECT_EQ(selected(up), "/Canvas/MainMenu/Play");
     EXPECT_EQ(ShownPanels(up), std::set<std::string>{"MainMenu"});
     EXPECT_EQ(ShownPanels(enter), std::set<std::string>{"ModeSelection"});
+}
+
+// The level selection by keyboard with levels 1 and 2 open: the first arrow picks the back button,
+// the next ones walk down to level 1 and along to level 2, and Enter chooses it; on along, the
+// locked level 3 only says so when Enter presses it.
+TEST_F(MenuScenarioTest, ArrowKeysAndEnterChooseALevel) {
+    PlacePrefs({{"level", 1}});
+    Play("menu_level_keys.txt", 2);
+    auto selected = [](const json& d) { return FieldsOf(d, "/Canvas", "UiNavigation")["selected"]; };
+    json first = Dump("first.json"), along = Dump("along.json"), chosen = Dump("chosen.json");
+    json locked = Dump("locked.json");
+    EXPECT_EQ(selected(first), "/Canvas/LevelSelection/Back");
+    EXPECT_EQ(selected(along), LevelButton(0, 2));
+    EXPECT_EQ(Static(along, "Util.selectedlevel"), 2) << "the newest playable level, before Enter too";
+    EXPECT_EQ(Static(chosen, "Util.selectedlevel"), 2);
+    EXPECT_TRUE(Shown(chosen, "/Canvas/LevelSelection/Play"));
+    EXPECT_EQ(TextOf(chosen, kCard + "/Name"), TitleOf(2));
+    EXPECT_EQ(selected(locked), LevelButton(0, 3));
+    EXPECT_EQ(Static(locked, "Util.selectedlevel"), 2);
+    EXPECT_TRUE(Shown(locked, "/Canvas/LevelSelection/Locked"));
+    EXPECT_FALSE(Shown(locked, "/Canvas/LevelSelection/Play"));
+    EXPECT_EQ(ShownPanels(locked), std::set<std::string>{"LevelSelection"});
 }
 
 // The whole loop with 800 coins: cargo level 1 with train 2 bought (600) in livery 1, won by the

@@ -4,7 +4,9 @@
 //
 // The scripts wait for the game's own moments (on deadend, on win, on failpanel, on loaded...) and
 // name the run's scratch folder as {out}; the events the game went through, with their frames and
-// times, are read back from the dumps.
+// times, are read back from the dumps. The per-level cases run on every level of the build list;
+// what they expect of a level (the wrong turn's key, the buffer stops each drive meets) is read
+// from the level's own data, a dump of its first frame walked along the track (level_route.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,13 +21,17 @@
 
 #include "app/app_runner.h"
 #include "engine/assets/assets.h"
+#include "engine/build_list.h"
 #include "engine/render/mesh.h"
 #include "game/art/scenery.h"
+#include "level_route.h"
 #include "session.h"
 
 namespace {
 using namespace apptest;
 using scenetest::Coins;
+using scenetest::Drive;
+using scenetest::DriveEnd;
 using scenetest::EventNamesOf;
 using scenetest::EventOf;
 using scenetest::EventsOf;
@@ -33,7 +39,9 @@ using scenetest::EventTime;
 using scenetest::kFrame;
 using scenetest::PendingOf;
 
-const char* const kLevels[] = {"Railway Track1", "Railway Track2", "Railway Track3"};
+// The single-level cases play the first level: they use what it has (the weather button, a buffer
+// stop at the end of its main line, the station's coins, its train 2) and name it.
+const char* const kFirstLevel = "Railway Track1";
 // The fail panel comes 2 s of game time after a dead end, and then 0.25 s of real time.
 constexpr double kFailDelay = 2.25;
 
@@ -45,10 +53,11 @@ json Hud(const json& dump) { return FieldsOf(dump, "/Canvas", "TrainInputControl
 
 using Names = std::vector<std::string>;
 
-// The whole train is along the platform: each vehicle, seen along the line from the station's
-// origin, lies between the platform's ends. The train stands on a straight, so the line runs from
-// its last wagon to its locomotive.
-void ExpectTrainAlongThePlatform(const json& dump, const std::string& train, const std::string& set) {
+// The whole train is along the platform of the station whose parking zone is `zone`: each
+// vehicle, seen along the line from the station's origin, lies between the platform's ends. The
+// train stands on a straight, so the line runs from its last wagon to its locomotive.
+void ExpectTrainAlongThePlatform(const json& dump, const std::string& zone, const std::string& train,
+                                 const std::string& set) {
     auto at = [&](const std::string& path) {
         json p = ObjectAt(dump, path)["position"];
         return Vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
@@ -57,7 +66,7 @@ void ExpectTrainAlongThePlatform(const json& dump, const std::string& train, con
         auto m = rr::Assets::Find<Mesh>(model);
         return m ? std::max(-m->boundsMin.z, m->boundsMax.z) : 0.0f;
     };
-    const Vec3 station = at("/Track/Station"), loco = at(train + "/Locomotive");
+    const Vec3 station = at(zone.substr(0, zone.rfind('/'))), loco = at(train + "/Locomotive");
     const Vec3 dir = glm::normalize(loco - at(train + "/Wagons/" + set + "/Wagon3"));
     std::vector<std::pair<std::string, float>> vehicles = {{train + "/Locomotive", half("locomotive")}};
     for (const char* w : {"/Wagon1", "/Wagon2", "/Wagon3"})
@@ -106,23 +115,46 @@ protected:
     }
 };
 
+// Twice the time to cover `metres` from rest at full throttle, and `more` seconds besides: a
+// cut-off for a session, not a time it must keep.
+std::string CutOff(double metres, double more) {
+    return scenetest::Seconds(more + 2 * scenetest::SecondsToCover(metres));
+}
+
 // Each level's tests run as their own cases, so they can run side by side.
-class LevelScenarioTest : public ScenarioTest, public ::testing::WithParamInterface<int> {
+class LevelScenarioTest : public ScenarioTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
         ScenarioTest::SetUp();
+        Result r =
+            RunBinary(Headless({"--scene", level(), "--frames", "1", "--dump", (dir / "first.json").string()}), dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        scenetest::LevelRoute route(Dump("first.json"));
+        ASSERT_EQ(route.error(), "");
+        startLine = route.startSpline();
+        noTurn = route.DriveWithTurn("none");
+        way = route.DriveAsShown();
+        if (noTurn.signs.empty()) return;  // no junction on the way: the cases of a wrong turn skip
         // The key of the turn the level's first junction sign does not show, and the branch
         // (ending in a buffer stop) it leads onto.
-        words["wrongturn"] = index() == 1 ? "D" : "A";
+        const scenetest::TurnName wrong = scenetest::OtherTurn(route.ShownTurn(noTurn.signs.front()));
+        words["wrongturn"] = scenetest::TurnKey(wrong);
+        wrongTurn = route.DriveWithTurn(wrong);
+        ASSERT_EQ(wrongTurn.end, DriveEnd::DeadEnd) << level() << ": the wrong turn leads to " << Describe(wrongTurn);
+        ASSERT_NE(wrongTurn.lastSpline(), noTurn.lastSpline());
     }
-    int index() const { return GetParam(); }
-    std::string level() const { return kLevels[GetParam()]; }
-    std::string wrongBranch() const { return index() == 1 ? "/Track/R1" : "/Track/L1"; }
+    // True when the level has a junction on the way, and so a wrong turn.
+    bool hasWrongTurn() const { return !noTurn.signs.empty(); }
+    std::string level() const { return GetParam(); }
+    std::string wrongBranch() const { return wrongTurn.lastSpline(); }
+
+    std::string startLine;  // the spline the train starts on
+    Drive noTurn, wrongTurn, way;
 };
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelScenarioTest, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Track" + std::to_string(info.param + 1);
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScenarioTest, ::testing::ValuesIn(rrtest::BuildListLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return rrtest::LevelTestName(info.param);
                          });
 
 // The autoplay driver wins the level: 100 coins, the world frozen, confetti 1 s and the
@@ -130,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelScenarioTest, ::testing::Values(0, 1, 2),
 // last level back to the menu.
 TEST_P(LevelScenarioTest, AutoplayWinsAndNextLeadsOn) {
     Result r;
-    json end = Run(level(), "win.txt", {"--autoplay", "--seconds", "150"}, &r);
+    ASSERT_EQ(way.end, DriveEnd::Station) << level() << ": the signs lead to " << Describe(way);
+    json end = Run(level(), "win.txt", {"--autoplay", "--seconds", CutOff(way.metres, 60)}, &r);
     ASSERT_FALSE(end.is_null());
     EXPECT_NE(r.out.find("autoplay: won " + level()), std::string::npos) << r.out;
     const double win = EventTime(end, "win");
@@ -146,7 +179,7 @@ TEST_P(LevelScenarioTest, AutoplayWinsAndNextLeadsOn) {
     EXPECT_TRUE(EventsOf(before, "win").empty());
     EXPECT_EQ(Coins(soon) - Coins(before), 100);
     EXPECT_EQ(soon["timeScale"], 0);
-    ExpectTrainAlongThePlatform(before, "/Trains/Train0", "Passenger");
+    ExpectTrainAlongThePlatform(before, way.at, "/Trains/Train0", "Passenger");
     EXPECT_DOUBLE_EQ(soon["time"].get<double>(), win) << "scaled time stands still from the win on";
     EXPECT_DOUBLE_EQ(complete["time"].get<double>(), win);
     // Both of the win's routines wait in real time: the confetti for 1 s, the panel for 4 s.
@@ -164,14 +197,19 @@ TEST_P(LevelScenarioTest, AutoplayWinsAndNextLeadsOn) {
     EXPECT_EQ(FieldsOf(complete, "/Canvas/LevelComplete/Reward", "Text")["text"], "100");
 
     json next = Dump("next.json");
-    const std::string after = index() < 2 ? kLevels[index() + 1] : "Menu";
+    // Next leads to the level after this one in the build list, and from the last level to the menu.
+    const std::vector<std::string> levels = rrtest::BuildListLevels();
+    const auto here = std::find(levels.begin(), levels.end(), level());
+    ASSERT_NE(here, levels.end());
+    const bool last = here + 1 == levels.end();
+    const std::string after = last ? "Menu" : *(here + 1);
     EXPECT_EQ(next["scene"]["name"], after);
-    EXPECT_EQ(next["statics"]["Util.selectedlevel"], index() + 2);
+    EXPECT_EQ(next["statics"]["Util.selectedlevel"], rrtest::LevelNumber(level()) + 1);
     json loaded = EventOf(next, "loaded", 2);
     ASSERT_FALSE(loaded.is_null()) << "next loads a scene";
     EXPECT_EQ(loaded["detail"], after);
     EXPECT_GT(loaded["time"].get<double>(), win + 4.3);
-    if (index() < 2) {
+    if (!last) {
         EXPECT_EQ(next["timeScale"], 1) << "the next level runs";
     }
 }
@@ -180,12 +218,14 @@ TEST_P(LevelScenarioTest, AutoplayWinsAndNextLeadsOn) {
 // the engine goes quiet at once; the fail panel follows 2 s of game time plus 0.25 s of real time
 // later, not before; restart reloads the same level from its start.
 TEST_P(LevelScenarioTest, NoTurnEndsInADeadEndAndRestartReloads) {
-    json end = Run(level(), "no_turn.txt", {"--seconds", "120"});
+    if (noTurn.end != DriveEnd::DeadEnd)
+        GTEST_SKIP() << "no buffer stop on the line taken with no turn: " << Describe(noTurn);
+    json end = Run(level(), "no_turn.txt", {"--seconds", CutOff(noTurn.metres, 30)});
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(EventNamesOf(end), (Names{"loaded", "deadend", "failpanel", "loaded"}));
     json crash = EventOf(end, "deadend");
     ASSERT_FALSE(crash.is_null()) << "the train never reached a dead end";
-    EXPECT_EQ(crash["detail"], "/Track/MainEnd/DeadEnd") << "the main line's buffer stop";
+    EXPECT_EQ(crash["detail"], noTurn.at) << "the buffer stop of the line taken with no turn";
     ExpectFailPanelsAfterTheDelay(end);
 
     json hit = Dump("crash.json");
@@ -213,7 +253,7 @@ TEST_P(LevelScenarioTest, NoTurnEndsInADeadEndAndRestartReloads) {
     EXPECT_FALSE(Active(again, "/Canvas/LevelFailed"));
     EXPECT_FALSE(Hud(again)["isLevelFailed"].get<bool>());
     EXPECT_EQ(FieldsOf(again, "/Canvas/Controlls/Throttle", "Slider")["value"], 0);
-    EXPECT_EQ(FieldsOf(again, "/Trains/Train0/Locomotive", "SplineFollower")["spline"], "/Trains/Siding");
+    EXPECT_EQ(FieldsOf(again, "/Trains/Train0/Locomotive", "SplineFollower")["spline"], startLine);
 }
 
 // What a revive must give back, read from a dump: the fail panel gone, the run open again with
@@ -268,11 +308,13 @@ int CoinsLeft(const json& d) {
 // is untouched. The autoplay driver, which left that run to the player, then opens the throttle,
 // takes the turn the panel shows and wins.
 TEST_P(LevelScenarioTest, ReviveAfterADeadEndAndTheAutoplayWinsFromThere) {
+    if (!hasWrongTurn()) GTEST_SKIP() << "no junction on the way, so no wrong turn";
     Result r;
-    json end = Run(level(), "revive_win.txt", {"--autoplay", "--seconds", "200"}, &r);
+    json end =
+        Run(level(), "revive_win.txt", {"--autoplay", "--seconds", CutOff(wrongTurn.metres + way.metres, 80)}, &r);
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(EventNamesOf(end), (Names{"loaded", "deadend", "failpanel", "revive", "win"}));
-    EXPECT_EQ(EventOf(end, "deadend")["detail"], wrongBranch() + "End/DeadEnd") << "the branch's buffer stop";
+    EXPECT_EQ(EventOf(end, "deadend")["detail"], wrongTurn.at) << "the branch's buffer stop";
     ExpectFailPanelsAfterTheDelay(end);
 
     json hit = Dump("crash.json"), failed = Dump("failed.json"), revived = Dump("revived.json");
@@ -282,7 +324,7 @@ TEST_P(LevelScenarioTest, ReviveAfterADeadEndAndTheAutoplayWinsFromThere) {
     json roster = FieldsOf(revived, "/Trains", "Trainselection");
     json start = roster["trainSplines"][0]["splinepositions"];
     json loco = FieldsOf(revived, "/Trains/Train0/Locomotive", "SplineFollower");
-    EXPECT_EQ(loco["spline"], "/Trains/Siding") << "back off the branch, onto the start line";
+    EXPECT_EQ(loco["spline"], startLine) << "back off the branch, onto the start line";
     EXPECT_DOUBLE_EQ(loco["position"].get<double>(), start[0].get<double>());
     EXPECT_EQ(Coins(revived), Coins(failed)) << "a revive pays nothing and takes nothing";
     EXPECT_EQ(CoinsLeft(revived), CoinsLeft(failed)) << "collected coins do not come back";
@@ -302,12 +344,13 @@ TEST_P(LevelScenarioTest, ReviveAfterADeadEndAndTheAutoplayWinsFromThere) {
 // with the junction flags the wrong turn armed back as the level starts them; the balance is
 // untouched by either revive.
 TEST_P(LevelScenarioTest, ASecondDeadEndFailsAgainAndASecondReviveReturnsToTheSameStart) {
-    json end = Run(level(), "revive_twice.txt", {"--seconds", "120"});
+    if (!hasWrongTurn()) GTEST_SKIP() << "no junction on the way, so no wrong turn";
+    json end = Run(level(), "revive_twice.txt", {"--seconds", CutOff(2 * wrongTurn.metres, 40)});
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(EventNamesOf(end, {"deadend", "failpanel", "revive"}),
               (Names{"deadend", "failpanel", "revive", "deadend", "failpanel", "revive"}));
     ASSERT_GT(EventTime(end, "deadend", 2), EventTime(end, "deadend") + 3) << "no second dead end after the revive";
-    for (int n : {1, 2}) EXPECT_EQ(EventOf(end, "deadend", n)["detail"], wrongBranch() + "End/DeadEnd") << n;
+    for (int n : {1, 2}) EXPECT_EQ(EventOf(end, "deadend", n)["detail"], wrongTurn.at) << n;
     ExpectFailPanelsAfterTheDelay(end);
     EXPECT_GT(EventTime(Dump("revived.json"), "revive"), 0) << "the first revive is listed by then";
 
@@ -327,7 +370,7 @@ TEST_P(LevelScenarioTest, ASecondDeadEndFailsAgainAndASecondReviveReturnsToTheSa
         EXPECT_DOUBLE_EQ(second[i].second, first[i].second) << "follower " << i;
     }
     EXPECT_EQ(FieldsOf(hit2, "/Trains/Train0/Locomotive", "SplineFollower")["spline"], wrongBranch());
-    EXPECT_EQ(first[0].first, "/Trains/Siding");
+    EXPECT_EQ(first[0].first, startLine);
     EXPECT_EQ(Flags(hit2), Flags(Dump("crash.json"))) << "the second wrong turn arms the same junction";
     for (const json* d : {&revived, &revived2}) {
         std::map<std::string, bool> flags = Flags(*d);
@@ -346,7 +389,7 @@ TEST_P(LevelScenarioTest, ASecondDeadEndFailsAgainAndASecondReviveReturnsToTheSa
 // own look (the weather button's next step is the cloudy day again) but it goes on raining, or
 // snowing, as before.
 TEST_F(ScenarioTest, RainAndSnowOutliveARestart) {
-    const std::string level = kLevels[0];
+    const std::string level = kFirstLevel;
     json end = Run(level, "weather_restart.txt", {"--seconds", "150"});
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(EventNamesOf(end, {"deadend", "failpanel", "loaded"}),
@@ -378,7 +421,7 @@ TEST_F(ScenarioTest, RainAndSnowOutliveARestart) {
 // Pausing (the P key) during the fail delay holds the fail panel back until after the resume (P
 // again) and the rest of the delay; the menu button from there opens the menu on level selection.
 TEST_F(ScenarioTest, PauseDuringTheFailDelayPostponesThePanel) {
-    const std::string level = kLevels[0];
+    const std::string level = kFirstLevel;
     json end = Run(level, "pause_fail.txt", {"--seconds", "120"});
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(EventNamesOf(end), (Names{"loaded", "deadend", "failpanel", "loaded"}));
@@ -405,7 +448,7 @@ TEST_F(ScenarioTest, PauseDuringTheFailDelayPostponesThePanel) {
 // resumes and no more, and P and Escape take turns either way round), and on the fail panel it
 // works the menu button.
 TEST_F(ScenarioTest, TheBackKeyPausesResumesAndLeavesTheFailPanelForTheMenu) {
-    const std::string level = kLevels[0];
+    const std::string level = kFirstLevel;
     json end = Run(level, "back_key.txt", {"--seconds", "120"});
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(EventNamesOf(end), (Names{"loaded", "deadend", "failpanel", "loaded"}));
@@ -434,7 +477,7 @@ TEST_F(ScenarioTest, TheBackKeyPausesResumesAndLeavesTheFailPanelForTheMenu) {
 
 // On the level-complete panel the back key works the menu button too.
 TEST_F(ScenarioTest, TheBackKeyOnTheLevelCompletePanelOpensTheMenu) {
-    const std::string level = kLevels[0];
+    const std::string level = kFirstLevel;
     json end = Run(level, "win_back_key.txt", {"--autoplay", "--seconds", "150"});
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(EventNamesOf(end), (Names{"loaded", "win", "loaded"}));
@@ -449,7 +492,7 @@ TEST_F(ScenarioTest, TheBackKeyOnTheLevelCompletePanelOpensTheMenu) {
 // stops a level: it is named once in the log, train 0 runs with the passenger set, the index
 // reads 0 from then on, and the autoplay driver wins.
 TEST_F(ScenarioTest, AStaleTrainIndexPlaysTrainZeroAndStillWins) {
-    const std::string level = kLevels[0];
+    const std::string level = kFirstLevel;
     const fs::path log = dir / "run.log";
     Result r;
     json end =
@@ -474,7 +517,7 @@ TEST_F(ScenarioTest, AStaleTrainIndexPlaysTrainZeroAndStillWins) {
 TEST_F(ScenarioTest, ABalanceNearTheTopHoldsThere) {
     WriteFile(dir / "data" / "prefs.json", json{{"coins", INT_MAX - 20}}.dump());
     Result r;
-    json end = Run(kLevels[0], "", {"--autoplay", "--seconds", "100"}, &r);
+    json end = Run(kFirstLevel, "", {"--autoplay", "--seconds", "100"}, &r);
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(end["timeScale"], 0) << "won";
     EXPECT_NE(r.out.find("autoplay: won"), std::string::npos) << r.out;
@@ -484,7 +527,7 @@ TEST_F(ScenarioTest, ABalanceNearTheTopHoldsThere) {
 // Any train of the roster with any wagon set plays the level: only the chosen train and set are
 // out, and every wagon follows the locomotive through the junction into the station.
 TEST_F(ScenarioTest, TheChosenTrainAndWagonSetRunTheLevel) {
-    json end = Run(kLevels[0], "",
+    json end = Run(kFirstLevel, "",
                    {"--autoplay", "--seconds", "100", "--set", "Util.TrainIndex=2", "--set", "UIManager.mode_index=1",
                     "--set", "UIManager.texture_index=3"});
     ASSERT_FALSE(end.is_null());
@@ -508,7 +551,7 @@ TEST_F(ScenarioTest, TheChosenTrainAndWagonSetRunTheLevel) {
 // Keys work the HUD as a finger would: W/Up and S step the throttle by a tenth of its range, Space
 // holds the brake, C switches the camera view, and a turn key before any junction sign does nothing.
 TEST_F(ScenarioTest, KeysDriveTheHud) {
-    const std::string level = kLevels[0];
+    const std::string level = kFirstLevel;
     json end = Run(level, "keys.txt", {"--seconds", "4"});
     ASSERT_FALSE(end.is_null());
     auto throttle = [](const json& d) { return FieldsOf(d, "/Canvas/Controlls/Throttle", "Slider")["value"]; };
@@ -531,7 +574,7 @@ TEST_F(ScenarioTest, KeysDriveTheHud) {
 TEST_F(ScenarioTest, AClickOnACoveredControlStopsTheRun) {
     fs::path file = dir / "covered.txt";
     WriteFile(file, "1 key tap P\n2 click /Canvas/Controlls/Camera\n");
-    Result r = RunBinary(Headless({"--scene", kLevels[0], "--script", file.string(), "--seconds", "3"}), dir);
+    Result r = RunBinary(Headless({"--scene", kFirstLevel, "--script", file.string(), "--seconds", "3"}), dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("covered.txt:2:"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("covered"), std::string::npos) << r.err;

@@ -19,6 +19,11 @@ namespace rr {
 namespace {
 std::string g_assetDir;
 PlacementHook g_placement;
+// Set while the program's layers start up, so it lives in a function: it exists before any caller.
+SceneSourceHook& SourceHook() {
+    static SceneSourceHook hook;
+    return hook;
+}
 std::map<std::string, json> g_prefabCache;
 std::vector<std::pair<std::string, SceneCheckFn>> g_sceneChecks;
 constexpr int kMaxPrefabDepth = 16;
@@ -518,14 +523,41 @@ bool LoadSceneJson(const json& scene, const std::string& label, std::vector<std:
     return Build(scene, label, errors, BuildMode{});
 }
 
+void SetSceneSourceHook(SceneSourceHook hook) { SourceHook() = std::move(hook); }
+
+bool ReadSceneSource(const std::string& name, json& scene, std::string& label, std::vector<std::string>& errors) {
+    label = AssetDir() + "/scenes/" + name + ".json";
+    std::string err;
+    std::error_code ec;
+    if (!std::filesystem::exists(label, ec) && SourceHook()) {
+        const size_t before = errors.size();
+        std::string made;
+        if (SourceHook()(name, scene, made, errors)) {
+            label = made;
+            return true;
+        }
+        if (errors.size() != before) return false;
+    }
+    if (ReadJsonFile(label, scene, err)) return true;
+    errors.push_back(err);
+    return false;
+}
+
 bool LoadSceneFile(const std::string& path, std::vector<std::string>& errors) {
     json j;
-    std::string err;
-    if (!ReadJsonFile(path, j, err)) {
+    std::string label = path, err;
+    // A scene of the scenes folder may come from the source hook instead of a file.
+    const std::string folder = AssetDir() + "/scenes/", ext = ".json";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && path.size() > folder.size() + ext.size() && path.rfind(folder, 0) == 0 &&
+        path.compare(path.size() - ext.size(), ext.size(), ext) == 0) {
+        if (!ReadSceneSource(path.substr(folder.size(), path.size() - folder.size() - ext.size()), j, label, errors))
+            return false;
+    } else if (!ReadJsonFile(path, j, err)) {
         errors.push_back(err);
         return false;
     }
-    return LoadSceneJson(j, path, errors);
+    return LoadSceneJson(j, label, errors);
 }
 
 GameObject* Instantiate(const std::string& prefab, Transform* parent, std::vector<std::string>& errors) {
@@ -556,12 +588,8 @@ bool CheckAllScenes(std::vector<std::string>& errors) {
     }
     for (auto& name : SceneManager::buildList()) {
         json j;
-        std::string path = AssetDir() + "/scenes/" + name + ".json";
-        if (!ReadJsonFile(path, j, err)) {
-            errors.push_back(err);
-            continue;
-        }
-        Build(j, path, errors, BuildMode{false, true, true});
+        std::string label;
+        if (ReadSceneSource(name, j, label, errors)) Build(j, label, errors, BuildMode{false, true, true});
     }
     std::error_code ec;
     std::vector<std::string> prefabs;

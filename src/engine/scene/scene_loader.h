@@ -30,7 +30,8 @@ std::string AssetDir();
 void SetAssetDir(const std::string& dir);
 
 /// Builds a scene file into the current scene of the world. On any error nothing is left behind,
-/// no hook has run, and the messages are in `errors`.
+/// no hook has run, and the messages are in `errors`. A file of the scenes folder that is not
+/// there is asked of the scene source hook by its scene name.
 bool LoadSceneFile(const std::string& path, std::vector<std::string>& errors);
 /// The same from parsed JSON; `label` names it in messages.
 bool LoadSceneJson(const json& scene, const std::string& label, std::vector<std::string>& errors);
@@ -44,6 +45,17 @@ bool CheckAllScenes(std::vector<std::string>& errors);
 using PlacementHook = std::function<void(const json& at, GameObject* go, LoadContext& ctx)>;
 void SetPlacementHook(PlacementHook hook);
 
+/// Scene data for a scene that has no file in the scenes folder: given the scene's name, fills
+/// `scene` and `label` (the file to name in messages) and returns true. It returns false with
+/// nothing added to `errors` when it has no such scene, and false with messages when it has one
+/// whose source is broken. The game's level plans install it.
+using SceneSourceHook =
+    std::function<bool(const std::string& name, json& scene, std::string& label, std::vector<std::string>& errors)>;
+/// Sets the hook (an empty one: only scene files).
+void SetSceneSourceHook(SceneSourceHook hook);
+/// The scene data of a scene by name: its file assets/scenes/NAME.json, else what the source
+/// hook makes of the name. `label` names it in messages; false with messages.
+bool ReadSceneSource(const std::string& name, json& scene, std::string& label, std::vector<std::string>& errors);
 /// A check of a whole scene: run by every scene load and by --check, after the components' own
 /// checks and only when they passed, never for a prefab on its own or a run-time instance.
 using SceneCheckFn = std::function<void(SceneCheck& scene)>;

@@ -14,6 +14,7 @@
 #include "game/art/rolling_stock.h"
 #include "game/art/scenery.h"
 #include "game/art/sound_bank.h"
+#include "game/art/theme_scenery.h"
 
 namespace art {
 namespace {
@@ -38,8 +39,16 @@ const std::vector<MeshMaker>& Makers() {
         {{"signal", 2}, &BuildSignal},
         {{"tree", 2}, &BuildTree},
         {{"tree_round", 2}, &BuildRoundTree},
+        {{"tree_snow", 3}, &BuildSnowTree},
+        {{"tree_bare", 1}, &BuildBareTree},
+        {{"cactus", 1}, &BuildCactus},
+        {{"shrub", 1}, &BuildShrub},
+        {{"rock", 1}, &BuildRock},
         {{"coin", 1}, &BuildCoin},
         {{"hill", 1}, &BuildHill},
+        {{"dune", 1}, &BuildDune},
+        {{"mesa", 1}, &BuildMesa},
+        {{"peak", 2}, &BuildPeak},
         {{"arrow", 1}, [] { return BuildArrow(true); }},
         {{"arrow_left", 1}, [] { return BuildArrow(false); }},
         {{"sleeper", 1}, &BuildSleeper},
@@ -66,7 +75,7 @@ std::vector<std::string> TextureList() {
     std::vector<std::string> out;
     for (int i = 0; i < kLiveryCount; ++i) out.push_back("livery" + std::to_string(i));
     for (const std::string& paint : PaintNames()) out.push_back(paint);
-    out.insert(out.end(), {"grass", "ballast", "speedometer", "speedometer_needle"});
+    out.insert(out.end(), {"grass", "grass_autumn", "snow", "sand", "ballast", "speedometer", "speedometer_needle"});
     for (const std::string& icon : IconNames()) out.push_back(icon);
     for (const std::string& icon : MenuIconNames()) out.push_back(icon);
     for (const std::string& picture : ModePictureNames()) out.push_back(picture);
@@ -82,6 +91,9 @@ void RegisterArt() {
     for (const std::string& paint : PaintNames())
         rr::RegisterTextureGenerator(paint, [paint] { return MakePaint(paint); });
     rr::RegisterTextureGenerator("grass", &MakeGrass);
+    rr::RegisterTextureGenerator("grass_autumn", &MakeAutumnGrass);
+    rr::RegisterTextureGenerator("snow", &MakeSnow);
+    rr::RegisterTextureGenerator("sand", &MakeSand);
     rr::RegisterTextureGenerator("ballast", &MakeBallast);
     rr::RegisterTextureGenerator("speedometer", &MakeSpeedometerDial);
     rr::RegisterTextureGenerator("speedometer_needle", &MakeSpeedometerNeedle);

@@ -24,11 +24,15 @@
 //   (mat:station), 1 roofs (mat:roof), 2 trusses, columns, window bars, lamps (mat:dark_metal),
 //   3 windows and bulbs (mat:glass).
 // - buffer_stop: 0 mat:buffer, 1 mat:dark_metal. signal: 0 mat:dark_metal, 1 the lamp (mat:signal_red or _green).
-// - tree, tree_round: 0 mat:tree_trunk, 1 mat:tree_leaves. coin: mat:coin. hill: mat:grass.
+// - tree, tree_round: 0 mat:tree_trunk, 1 mat:tree_leaves (the autumn trees: mat:leaves_larch,
+//   _orange, _red, _yellow). coin: mat:coin. hill: mat:grass (mat:grass_autumn, mat:snow).
+// - tree_snow: 0 mat:tree_trunk, 1 mat:needles_snow, 2 mat:snow_cap. tree_bare: mat:bark.
+// - cactus: mat:cactus. shrub: mat:shrub_dry. rock, mesa: mat:sandstone. dune: mat:sand.
+// - peak: 0 mat:rock, 1 mat:snow.
 // - arrow, arrow_left: flat, seen from both sides (mat:arrow). sleeper: mat:sleeper. rail: mat:rail.
 // Pictures, each also "sprite:NAME":
 // - liveries livery0–3 and the locomotive paints paint_night, paint_orange (128², the same layout);
-//   grass, ballast.
+//   the grounds grass, grass_autumn, snow and sand (tileable, 128²); ballast.
 // - HUD icons (icon_pause, icon_camera, icon_brake, icon_left, icon_right, icon_weather, coin_icon),
 //   speedometer and speedometer_needle.
 // - menu icons, white on transparent for tinting, 128²: icon_lock, icon_back, icon_settings,

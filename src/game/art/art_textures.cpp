@@ -126,6 +126,93 @@ Texture MakeGrass() {
     return t;
 }
 
+Texture MakeAutumnGrass() {
+    const int n = kGroundSize;
+    Texture t = Texture::Noise(n, 23, 8, Rgb(114, 92, 44), Rgb(168, 140, 68));
+    // Patches where the summer green still shows through the straw.
+    Texture patches = Texture::Noise(n, 29, 3, Rgb(0, 0, 0), Rgb(255, 255, 255));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float g = std::clamp((patches.GetPixel(x, y).r - 0.55f) * 3.0f, 0.0f, 0.6f);
+            t.SetPixel(x, y, Mix(t.GetPixel(x, y), Rgb(96, 108, 50), g));
+        }
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            uint32_t h = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 31);
+            // Dry blades, pale straw and dark stems, like the summer grass but faded.
+            if ((h & 0xff) < 20) {
+                const Color tint = (h >> 8) & 1 ? Rgb(196, 170, 100) : Rgb(78, 60, 30);
+                for (int k = 0; k < 3; ++k) {
+                    int yy = (y + k) % n;
+                    t.SetPixel(x, yy, Mix(t.GetPixel(x, yy), tint, 0.55f - 0.15f * static_cast<float>(k)));
+                }
+            }
+        }
+    // Fallen leaves: small blobs in the colours of the trees, drawn over the grass.
+    const Color leaves[] = {Rgb(214, 96, 28), Rgb(178, 46, 34), Rgb(226, 176, 44), Rgb(196, 124, 36)};
+    for (uint32_t i = 0; i < 150; ++i) {
+        uint32_t h = Hash(i, 7, 41);
+        int cx = static_cast<int>(h % n), cy = static_cast<int>((h >> 8) % n);
+        const Color& leaf = leaves[(h >> 16) % 4];
+        const float shade = 0.8f + 0.3f * Unit(h >> 12);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (dx != 0 && dy != 0 && ((h >> (20 + (dx + 1) + 3 * (dy + 1))) & 1)) continue;  // ragged edges
+                int xx = (cx + dx + n) % n, yy = (cy + dy + n) % n;
+                t.SetPixel(xx, yy, Scale(leaf, shade));
+            }
+    }
+    t.Apply();
+    return t;
+}
+
+Texture MakeSnow() {
+    const int n = kGroundSize;
+    // Wide soft drifts over a finer crust, so the snow shows its shape under a flat winter light.
+    Texture drifts = Texture::Noise(n, 37, 4, Rgb(204, 216, 232), Rgb(250, 252, 255));
+    Texture crust = Texture::Noise(n, 43, 16, Rgb(0, 0, 0), Rgb(255, 255, 255));
+    Texture t(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            Color c = Scale(drifts.GetPixel(x, y), 0.96f + 0.06f * crust.GetPixel(x, y).r);
+            uint32_t h = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 47);
+            if ((h & 0xff) < 5)
+                c = Rgb(255, 255, 255);  // glints
+            else if ((h & 0xff) < 12)
+                c = Mix(c, Rgb(176, 192, 214), 0.35f);  // blue pits
+            c.r = std::min(c.r, 1.0f);
+            c.g = std::min(c.g, 1.0f);
+            c.b = std::min(c.b, 1.0f);
+            t.SetPixel(x, y, c);
+        }
+    t.Apply();
+    return t;
+}
+
+Texture MakeSand() {
+    const int n = kGroundSize;
+    constexpr float kTau = 6.28318530718f;
+    Texture t = Texture::Noise(n, 53, 4, Rgb(198, 150, 98), Rgb(226, 184, 128));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float u = static_cast<float>(x) / static_cast<float>(n);
+            const float v = static_cast<float>(y) / static_cast<float>(n);
+            // Wind ripples: whole waves across the picture, bent by a slower wave so they wander
+            // yet still meet themselves at the edges.
+            const float phase = kTau * (6.0f * v + 0.5f * std::sin(kTau * (u + v)) +
+                                        0.35f * std::sin(kTau * (3.0f * u - v)) + 0.1f * std::sin(kTau * 7.0f * u));
+            const float ripple = std::sin(phase);
+            // A sharp crest facing the wind, a soft trough behind it.
+            const float shade = ripple > 0 ? 1.0f + 0.035f * ripple : 1.0f + 0.06f * ripple;
+            const float grain = 0.94f + 0.1f * Unit(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 59));
+            Color c = Scale(t.GetPixel(x, y), shade * grain);
+            c.r = std::min(c.r, 1.0f);
+            t.SetPixel(x, y, c);
+        }
+    t.Apply();
+    return t;
+}
+
 Texture MakeBallast() {
     const int n = kGroundSize, cells = 16;
     const float cell = static_cast<float>(n) / static_cast<float>(cells);

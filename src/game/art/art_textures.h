@@ -10,7 +10,7 @@ namespace art {
 constexpr int kLiveryCount = 4;
 /// Side of a livery picture, texels.
 constexpr int kLiverySize = 128;
-/// Side of a ground picture (grass, ballast), texels.
+/// Side of a ground picture (grass, autumn grass, snow, sand, ballast), texels.
 constexpr int kGroundSize = 128;
 /// Side of a HUD icon, texels.
 constexpr int kIconSize = 128;
@@ -27,6 +27,12 @@ std::vector<std::string> PaintNames();
 Texture MakePaint(const std::string& name);
 /// Tileable grass.
 Texture MakeGrass();
+/// Tileable late-season grass: dry and brownish, strewn with fallen orange, red and yellow leaves.
+Texture MakeAutumnGrass();
+/// Tileable snow: soft blue-grey drifts on white, with glints.
+Texture MakeSnow();
+/// Tileable sand: warm grains in wind ripples.
+Texture MakeSand();
 /// Tileable ballast stones.
 Texture MakeBallast();
 

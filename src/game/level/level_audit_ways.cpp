@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/slider.h"
+#include "game/art/scenery.h"
 #include "game/junction/indicator.h"
 #include "game/level/train_input_controller.h"
 #include "game/level/trainselection.h"
@@ -188,10 +190,19 @@ void CheckStation(const Level& level, const Volume& zone, float along) {
             longest = l;
             which = i;
         }
-    if (longest > 2 * zone.half)
-        level.scene.Error(zone.owner, "the parking zone is " + Metres(2 * zone.half) + " along '" + Name(zone.line) +
-                                          "', shorter than the longest train (train " + std::to_string(which) + ", " +
-                                          Metres(longest) + "): a stopped train does not fit it");
+    // A train stops with its front in the zone (the autoplay aims at its middle, a player anywhere in
+    // it), so a zone may be far shorter than the train; what matters is that a train stopped there
+    // stands along the whole platform, which is centred on the station's origin.
+    const Transform* box = zone.owner->gameObject()->transform();
+    const float middle = box->localPosition.z, half = art::kPlatformLength / 2;
+    constexpr float kFrontRoom = 1;  // the locomotive's buffers ahead of its sensor
+    if (middle + kFrontRoom > half || middle - longest < -half)
+        level.scene.Error(zone.owner, "a train stopped with its front in the middle of the parking zone (" +
+                                          Metres(middle) + " along the station) stands from " +
+                                          Metres(middle - longest) + " to " + Metres(middle + kFrontRoom) +
+                                          ", off the platform's " + Metres(-half) + " to " + Metres(half) +
+                                          " (the longest is train " + std::to_string(which) + ", " + Metres(longest) +
+                                          ")");
 
     std::vector<TrainInputController*> drives = level.Find<TrainInputController>();
     if (drives.empty()) return level.scene.Error(roster.gameObject(), "the level has no TrainInputController to drive");
