@@ -421,23 +421,6 @@ private:
     }
 };
 
-bool ReadJsonFile(const std::string& path, json& out, std::string& err) {
-    std::ifstream in(path);
-    if (!in) {
-        err = path + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        err = path + ": not valid JSON: " + e.what();
-        return false;
-    }
-    return true;
-}
-
 /// How a read is checked: a scene load, the scene checks of --check, or a prefab on its own.
 struct BuildMode {
     bool runHooks = true;    // hand the objects to the world; false: check and throw away
@@ -494,6 +477,23 @@ bool Build(const json& scene, const std::string& label, std::vector<std::string>
     return true;
 }
 }  // namespace
+
+bool ReadJsonFile(const std::string& path, json& out, std::string& err) {
+    std::ifstream in(path);
+    if (!in) {
+        err = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        out = json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        err = path + ": not valid JSON: " + e.what();
+        return false;
+    }
+    return true;
+}
 
 std::string AssetDir() {
     if (!g_assetDir.empty()) return g_assetDir;

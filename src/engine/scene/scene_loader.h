@@ -41,6 +41,9 @@ GameObject* Instantiate(const std::string& prefab, Transform* parent, std::vecto
 /// checks (a prefab on its own skips the checks that need its scene); false on any error.
 bool CheckAllScenes(std::vector<std::string>& errors);
 
+/// Reads a JSON file; false with "FILE: why" in `err` when it cannot be read or parsed.
+bool ReadJsonFile(const std::string& path, json& out, std::string& err);
+
 /// Sets position and rotation from track data ("at"); the spline package installs it.
 using PlacementHook = std::function<void(const json& at, GameObject* go, LoadContext& ctx)>;
 void SetPlacementHook(PlacementHook hook);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/scene/scene_loader.h"
 #include "game/plan/plan_expander.h"
@@ -12,23 +10,6 @@
 namespace plan {
 namespace {
 using rr::json;
-
-bool ReadJson(const std::string& file, json& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        error = file + ": not valid JSON: " + e.what();
-        return false;
-    }
-    return true;
-}
 
 // Linking the game makes its levels loadable by name, as the classes register themselves.
 const bool kInstalled = (InstallLevelPlans(), true);
@@ -49,7 +30,7 @@ std::string FindLevelPlan(const std::string& name, std::vector<std::string>& err
     for (const std::string& file : LevelPlanFiles()) {
         json j;
         std::string error;
-        if (!ReadJson(file, j, error)) {
+        if (!rr::ReadJsonFile(file, j, error)) {
             unreadable.push_back(error);
             continue;
         }
@@ -72,7 +53,7 @@ std::string ExpandedLabel(const std::string& file) { return file + " (expanded)"
 bool ExpandLevelPlanFile(const std::string& file, json& scene, std::vector<std::string>& errors) {
     json j;
     std::string error;
-    if (!ReadJson(file, j, error)) {
+    if (!rr::ReadJsonFile(file, j, error)) {
         errors.push_back(error);
         return false;
     }
