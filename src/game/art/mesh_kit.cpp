@@ -295,4 +295,18 @@ void ProjectLivery(Mesh& m, int slot, float y0, float y1) {
     }
     m.MarkChanged();
 }
+void FinishDisc(Mesh& m, int rings, int segments) {
+    for (auto& p : m.positions) m.uvs.push_back(Vec2(p.x, p.z) / 8.0f);
+    auto ring = [&](int i, int j) {
+        return static_cast<uint32_t>(1 + (i - 1) * segments + ((j % segments) + segments) % segments);
+    };
+    // Seen from above, each triangle runs clockwise (a left-handed world), so its normal points up.
+    for (int j = 0; j < segments; ++j) m.indices.insert(m.indices.end(), {0u, ring(1, j + 1), ring(1, j)});
+    for (int i = 1; i < rings; ++i)
+        for (int j = 0; j < segments; ++j)
+            m.indices.insert(m.indices.end(), {ring(i, j), ring(i, j + 1), ring(i + 1, j), ring(i, j + 1),
+                                               ring(i + 1, j + 1), ring(i + 1, j)});
+    m.RecalculateNormals();
+    m.MarkChanged();
+}
 }  // namespace art

@@ -58,6 +58,10 @@ private:
 
 /// Gives every triangle its own vertices and its face normal: the faceted low-poly look.
 void FlatShade(Mesh& mesh);
+/// Finishes a disc of rings round a centre: positions[0] is the centre, then `rings` rings of
+/// `segments` points each, from the inside out. Adds uvs (metres / 8), the faces (looking up) and
+/// normals.
+void FinishDisc(Mesh& mesh, int rings, int segments);
 // u runs along the body (across on its ends) and v from height y0 (0) to y1 (1), so a stripe of
 // the livery lines up across every part of a vehicle.
 /// Sets the uvs of one slot for a livery picture.

@@ -84,18 +84,7 @@ Mesh Mound(float radius, int rings, int segments, const std::function<float(floa
         for (int j = 0; j < segments; ++j)
             m.positions.push_back(at(static_cast<float>(i) / static_cast<float>(rings),
                                      2 * kPi * static_cast<float>(j) / static_cast<float>(segments)));
-    for (auto& p : m.positions) m.uvs.push_back(Vec2(p.x, p.z) / 8.0f);
-    auto ring = [&](int i, int j) {
-        return static_cast<uint32_t>(1 + (i - 1) * segments + ((j % segments) + segments) % segments);
-    };
-    // Clockwise seen from above (a left-handed world), so the faces look up.
-    for (int j = 0; j < segments; ++j) m.indices.insert(m.indices.end(), {0u, ring(1, j + 1), ring(1, j)});
-    for (int i = 1; i < rings; ++i)
-        for (int j = 0; j < segments; ++j)
-            m.indices.insert(m.indices.end(), {ring(i, j), ring(i, j + 1), ring(i + 1, j), ring(i, j + 1),
-                                               ring(i + 1, j + 1), ring(i + 1, j)});
-    m.RecalculateNormals();
-    m.MarkChanged();
+    FinishDisc(m, rings, segments);
     return m;
 }
 
