@@ -33,8 +33,6 @@
 namespace {
 using rr::json;
 
-constexpr float kPi = 3.14159265f;
-
 class PlanExpanderTest : public ::testing::Test {
 protected:
     void SetUp() override { rr::InstallTrackPlacement(); }

@@ -14,7 +14,6 @@
 #include "platform/splines/spline_follower.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 
 void ExpectNear(const Vec3& a, const Vec3& b, float tol) {
     EXPECT_NEAR(a.x, b.x, tol);

@@ -15,7 +15,6 @@
 #include "engine/reflect/reflect.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 
 std::map<std::string, std::function<AudioClip()>>& generators() {
     static std::map<std::string, std::function<AudioClip()>> g;

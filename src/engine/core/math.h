@@ -14,6 +14,9 @@ using Vec4 = glm::vec4;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
 
+/// Pi, for the angles of generated shapes, sounds and paths.
+inline constexpr float kPi = 3.14159265358979323846f;
+
 /// An RGBA colour with components in 0–1.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

@@ -22,7 +22,6 @@ std::shared_ptr<Mesh> AssetTraits<Mesh>::Find(const std::string& name, std::stri
 }  // namespace rr
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 
 std::map<std::string, std::function<Mesh()>>& generators() {
     static std::map<std::string, std::function<Mesh()>> g;

@@ -46,7 +46,6 @@ RR_REFLECT(ParticleSystem) {
 }
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kGravity = 9.81f;
 // Cycles shorter than this would make the emission loop spin on float rounding.
 constexpr float kMinDuration = 1e-3f;

@@ -7,7 +7,6 @@
 
 namespace art {
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 const Color kWhite{1, 1, 1, 1};
 
 Texture Pause() {

@@ -8,7 +8,6 @@
 
 namespace art {
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 const Color kWhite{1, 1, 1, 1};
 
 float Degrees(float d) { return d * kPi / 180.0f; }

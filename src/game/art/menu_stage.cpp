@@ -7,7 +7,6 @@
 
 namespace art {
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 
 Color Grey(float k) { return Color{k, k, k, 1}; }
 

@@ -5,7 +5,6 @@
 
 namespace art {
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 
 // Turns a solid built along y onto the wanted axis.
 Mat4 AxisTurn(Axis axis) {

@@ -7,9 +7,6 @@
 #include "game/art/rolling_stock.h"
 
 namespace art {
-namespace {
-constexpr float kPi = 3.14159265358979323846f;
-}
 
 Mesh BuildStation() {
     MeshKit kit(3);

@@ -6,7 +6,6 @@
 
 namespace art {
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kTwoPi = 2 * kPi;
 
 // A small deterministic noise source (xorshift), so the same sound comes out on every run.

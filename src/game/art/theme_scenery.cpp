@@ -8,7 +8,6 @@
 
 namespace art {
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 
 float Smooth(float t) {
     t = std::clamp(t, 0.0f, 1.0f);

@@ -5,7 +5,6 @@
 
 namespace plan {
 namespace {
-constexpr float kPi = 3.14159265358979f;
 // A spline point every so many degrees keeps a curve within centimetres of its arc.
 constexpr float kCurveStep = 8;
 // A point this far into a straight from a curve, so the spline does not bow the straight.

@@ -11,7 +11,6 @@ using rr::JsonKind;
 using rr::LoadContext;
 using Keys = std::initializer_list<const char*>;
 
-constexpr float kPi = 3.14159265358979f;
 // The two turn triggers stand 40 and 30 m before the junction, so the sign must stand before them.
 constexpr float kMinSign = 50;
 constexpr float kDefaultSign = 120;
